@@ -1,0 +1,121 @@
+#include "app/main_app.h"
+
+#include <objbase.h>
+#include <commctrl.h>
+
+#include "app/command_line.h"
+#include "app/main_frame.h"
+#include "app/setting_io.h"
+#include "app/splash.h"
+#include "desktop/direct_wall_dlg.h"
+#include "desktop/icon_text.h"
+#include "res/resource.h"
+#include "ui/app.h"
+#include "ui/message_box.h"
+
+bool AcquireInstance(const wchar_t* mutexName, const wchar_t* exeName) {
+  // Deliberately never closed: the system releases it when the process ends.
+  CreateMutexW(nullptr, TRUE, mutexName);
+  if (GetLastError() != ERROR_ALREADY_EXISTS) return true;
+  for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (!GetPropW(w, exeName)) continue;
+    if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
+    SetForegroundWindow(w);
+    SetForegroundWindow(GetLastActivePopup(w));
+    break;
+  }
+  return false;
+}
+
+void MarkInstanceWindow(HWND hwnd, const wchar_t* exeName) {
+  SetPropW(hwnd, exeName, reinterpret_cast<HANDLE>(1));
+}
+
+namespace {
+
+std::wstring ExecutableStem() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p = path;
+  size_t slash = p.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) p = p.substr(slash + 1);
+  size_t dot = p.find_last_of(L'.');
+  if (dot != std::wstring::npos) p.resize(dot);
+  return p;
+}
+
+bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+CMainApp::CMainApp(HINSTANCE instance, std::wstring cmdLine)
+    : instance_(instance), cmdLine_(std::move(cmdLine)), exeName_(ExecutableStem()) {
+  ui::SetInstance(instance);
+}
+
+void CMainApp::EnsureSusieFolder() {
+  CSettingIO io;
+  if (!io.Get(settings::kSpiFold).empty()) return;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSusieViewerKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  wchar_t buffer[kSettingTextBuffer] = {};
+  DWORD type = 0, size = sizeof(buffer) - sizeof(wchar_t);
+  if (RegQueryValueExW(key, L"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ))
+    buffer[0] = L'\0';
+  buffer[kSettingTextBuffer - 1] = L'\0';
+  RegCloseKey(key);
+  io.Write(settings::kSpiFold, buffer);
+}
+
+bool CMainApp::InitInstance() {
+  OleInitialize(nullptr);
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&icc);
+  CSettingIO::SetRegistryKey(L"Vrenn", ui::LoadString(IDS_APP_TITLE));
+  EnsureSusieFolder();
+
+  StartDecision d = DecideStart(cmdLine_, PathExists);
+  switch (d.mode) {
+    case StartMode::Refuse:
+      ui::Warn(nullptr, L"不能同时打开复数文件。");
+      return false;
+    case StartMode::Direct:
+      return RunDirect(d.path);
+    case StartMode::Tray:
+      return RunTray();
+  }
+  return false;
+}
+
+bool CMainApp::RunDirect(const std::wstring& path) {
+  if (!AcquireInstance(kDirectMutex, exeName_.c_str())) return false;
+  CDirectWallDlg dlg(path, nullptr, nullptr);
+  dlg.SetInstanceMark(exeName_);
+  dlg.DoModal();
+  // The window was the main window; with it gone, the program ends.
+  return true;
+}
+
+bool CMainApp::RunTray() {
+  if (!AcquireInstance(kTrayMutex, exeName_.c_str())) return false;
+  CMainFrame* frame = new CMainFrame();  // deletes itself when its window is gone
+  if (!frame->CreateTrayWindow()) {
+    delete frame;
+    return false;
+  }
+  ui::SetMainWindow(frame->hwnd());
+  CSettingIO io;
+  if (io.Get(settings::kSplashMode) == 1) {
+    CSplashWnd::EnableSplashScreen(ShowSplashFor(cmdLine_));
+    CSplashWnd::ShowSplashScreen(frame->hwnd());
+  }
+  if (io.Get(settings::kDtPaneModeEx) == 1) MakeIconTextTransparent();
+  return true;
+}
+
+int CMainApp::Run() {
+  if (!ui::MainWindow()) return 0;
+  ui::SetMessageFilter(&CSplashWnd::PreTranslateAppMessage);
+  return ui::RunMessageLoop();
+}

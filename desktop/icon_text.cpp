@@ -1,0 +1,4 @@
+#include "desktop/icon_text.h"
+
+bool MakeIconTextTransparent() { return false; }
+bool RestoreIconTextBackground() { return false; }

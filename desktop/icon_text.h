@@ -1,0 +1,5 @@
+// Transparent text under the desktop icons.
+#pragma once
+
+bool MakeIconTextTransparent();
+bool RestoreIconTextBackground();

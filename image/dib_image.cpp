@@ -1,0 +1,133 @@
+#include "image/dib_image.h"
+
+#include <cstring>
+#include <utility>
+
+#include "image/bmp_file.h"
+#include "image/dib.h"
+
+DibImage::~DibImage() {
+  DibFree(working_);
+  DibFree(original_);
+}
+
+void DibImage::Free() {
+  DibFree(working_);
+  DibFree(original_);
+  working_ = original_ = nullptr;
+  workingBytes_ = 0;
+}
+
+DibSize DibImage::GetSize() const {
+  if (!working_) return {};
+  const DibHeader& h = *DibHead(working_);
+  return {h.width, h.height};
+}
+
+uint8_t* DibImage::GetBits() const { return working_ ? DibBits(working_) : nullptr; }
+
+bool DibImage::LoadBmpFile(const std::filesystem::path& path, uint64_t offset, bool convert) {
+  Free();
+  if (path.empty()) return false;
+  if (!OpenDrawHandle()) {
+    Free();
+    return false;
+  }
+  BmpBlock block;
+  if (!ReadBmpBlock(path, offset, &block)) {
+    Free();
+    return false;
+  }
+  uint8_t* original = DibAlloc(block.bytes);
+  if (!original) {
+    DibFree(block.dib);
+    Free();
+    return false;
+  }
+  std::memcpy(original, block.dib, block.bytes);
+  working_ = block.dib;
+  workingBytes_ = block.bytes;
+  original_ = original;
+  // Only the working copy gets the image size filled in.
+  DibHeader* h = DibHead(working_);
+  if (h->sizeImage == 0) h->sizeImage = uint32_t(DibImageBytes(*h));
+  if (convert) ConvertTo24();
+  return true;
+}
+
+bool DibImage::Attach(uint8_t* dib, bool convert) {
+  Free();
+  working_ = dib;
+  if (!dib) return false;
+  // A header that would send the readers outside the block is never held.
+  if (!DibHeaderIsSane(*DibHead(dib))) {
+    Free();
+    return false;
+  }
+  workingBytes_ = size_t(DibPackedSize(*DibHead(dib)));
+  if (!OpenDrawHandle()) {
+    Free();
+    return false;
+  }
+  if (convert) {
+    ConvertTo24();
+    return true;
+  }
+  const size_t n = workingBytes_;
+  original_ = DibAlloc(n);
+  if (!original_) {
+    Free();
+    return false;
+  }
+  std::memcpy(original_, working_, n);
+  return true;
+}
+
+bool DibImage::ConvertTo24() {
+  if (DibIsCanonical24(working_)) return true;
+  uint8_t* a = DibConvertTo24(working_, workingBytes_);
+  if (!a) return false;
+  uint8_t* b = DibClone(a);
+  if (!b) {
+    DibFree(a);
+    return false;
+  }
+  DibFree(working_);
+  DibFree(original_);
+  working_ = a;
+  original_ = b;
+  workingBytes_ = size_t(DibPackedSize(*DibHead(a)));
+  return true;
+}
+
+namespace {
+bool Is24(const uint8_t* dib) { return dib && DibHead(dib)->bitCount == 24; }
+}  // namespace
+
+void DibImage::RestoreWorking() {
+  if (!Is24(original_)) return;
+  uint8_t* copy = DibClone(original_);
+  if (!copy) return;
+  DibFree(working_);
+  working_ = copy;
+  workingBytes_ = size_t(DibPackedSize(*DibHead(copy)));
+}
+
+void DibImage::CommitWorking() {
+  if (!Is24(working_)) return;
+  uint8_t* copy = DibClone(working_);
+  if (!copy) return;
+  DibFree(original_);
+  original_ = copy;
+}
+
+void DibImage::SwapCopies() {
+  std::swap(working_, original_);
+  workingBytes_ = working_ ? size_t(DibPackedSize(*DibHead(working_))) : 0;
+}
+
+void DibImage::ReplaceWorking(uint8_t* dib) {
+  DibFree(working_);
+  working_ = dib;
+  workingBytes_ = dib ? size_t(DibPackedSize(*DibHead(dib))) : 0;
+}

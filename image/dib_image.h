@@ -1,0 +1,54 @@
+// A picture held in two copies, a working copy that is drawn, filtered and
+// scaled and an original copy to go back to. The platform-independent half of
+// CDib: everything except drawing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+struct DibSize {
+  int32_t cx = 0;
+  int32_t cy = 0;
+};
+
+class DibImage {
+ public:
+  DibImage() = default;
+  DibImage(const DibImage&) = delete;
+  DibImage& operator=(const DibImage&) = delete;
+  virtual ~DibImage();
+
+  // Reads a BMP stored at `offset` of the file. With `convert` the picture
+  // is turned into a canonical 24-bit one (a failed conversion keeps it as read).
+  bool LoadBmpFile(const std::filesystem::path& path, uint64_t offset, bool convert);
+  // Takes ownership of a packed DIB. With `convert` it becomes 24-bit; a
+  // picture that already is canonical 24-bit is kept, with no original copy.
+  bool Attach(uint8_t* dib, bool convert);
+  virtual void Free();
+
+  bool IsEmpty() const { return working_ == nullptr; }
+  DibSize GetSize() const;
+  uint8_t* GetDib() const { return working_; }
+  uint8_t* GetOriginal() const { return original_; }
+  uint8_t* GetBits() const;
+
+  void RestoreWorking();
+  void CommitWorking();
+  void SwapCopies();
+
+  // Replaces the working copy with `dib` (ownership passes), keeping the
+  // original; used by operations that produce a new picture of a new size.
+  void ReplaceWorking(uint8_t* dib);
+
+ protected:
+  // Hooks for the drawing half: opened after every Free, before loading.
+  virtual bool OpenDrawHandle() { return true; }
+
+ private:
+  bool ConvertTo24();
+
+  uint8_t* working_ = nullptr;
+  uint8_t* original_ = nullptr;
+  size_t workingBytes_ = 0;  // size of the working block as allocated
+};

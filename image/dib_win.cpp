@@ -1,0 +1,36 @@
+#include "image/dib_win.h"
+
+#include "image/dib.h"
+
+CDib::~CDib() { Free(); }
+
+void CDib::Free() {
+  if (drawHandle_) {
+    DrawDibClose(drawHandle_);
+    drawHandle_ = nullptr;
+  }
+  DibImage::Free();
+}
+
+bool CDib::OpenDrawHandle() {
+  if (!drawHandle_) drawHandle_ = DrawDibOpen();
+  return drawHandle_ != nullptr;
+}
+
+bool CDib::DrawRect(HDC dc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs) {
+  uint8_t* dib = GetDib();
+  if (!dib) return false;
+  if (!drawHandle_) return true;
+  DrawDibRealize(drawHandle_, dc, TRUE);
+  return DrawDibDraw(drawHandle_, dc, xd, yd, wd, hd, reinterpret_cast<BITMAPINFOHEADER*>(dib), GetBits(), xs, ys,
+                     ws, hs, DDF_BACKGROUNDPAL) != FALSE;
+}
+
+bool CDib::Draw(HDC dc, int x, int y, int width, int height) {
+  DibSize s = GetSize();
+  return DrawRect(dc, x, y, width, height, 0, 0, s.cx, s.cy < 0 ? -s.cy : s.cy);
+}
+
+bool CDib::DrawPart(HDC dc, int xd, int yd, int xs, int ys, int width, int height) {
+  return DrawRect(dc, xd, yd, width, height, xs, ys, width, height);
+}

@@ -1,0 +1,35 @@
+// CDib: a picture in two copies (see DibImage) plus the DrawDib handle that
+// draws it.
+#pragma once
+
+#include <windows.h>
+#include <vfw.h>
+
+#include "image/dib_image.h"
+
+class CDib : public DibImage {
+ public:
+  CDib() = default;
+  ~CDib() override;
+
+  // A reference device context asks for the conversion to 24 bits.
+  bool LoadBmpFile(const std::filesystem::path& path, uint64_t offset, HDC reference) {
+    return DibImage::LoadBmpFile(path, offset, reference != nullptr);
+  }
+  bool Attach(uint8_t* dib, HDC reference) { return DibImage::Attach(dib, reference != nullptr); }
+  void Free() override;
+
+  // The whole picture, stretched into the destination rectangle.
+  bool Draw(HDC dc, int x, int y, int width, int height);
+  // A part of the picture, unscaled.
+  bool DrawPart(HDC dc, int xd, int yd, int xs, int ys, int width, int height);
+
+  HDRAWDIB DrawHandle() const { return drawHandle_; }
+
+ protected:
+  bool OpenDrawHandle() override;
+
+ private:
+  bool DrawRect(HDC dc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs);
+  HDRAWDIB drawHandle_ = nullptr;
+};

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Cross-builds libjpeg-turbo and libpng (from Debian's source packages, with
+# Debian's patches) and GoogleTest (from /usr/src/googletest) as static mingw
+# libraries into build/deps/<key>/. A finished key is never rebuilt.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+prefix=$(deps_prefix)
+if [[ -f $prefix/.done ]]; then exit 0; fi
+log "cross-building dependencies into $prefix"
+src=$deps_dir/src
+rm -rf "$prefix" "$src"
+mkdir -p "$prefix" "$src"
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+# apt-get source needs deb-src lines; mirror the deb ones once.
+ensure_deb_src() {
+  if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    cat > /etc/apt/sources.list.d/parlourscape-src.sources <<SRC
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+    apt-get update -q
+  fi
+}
+
+# Fetch and unpack a source package: the installed binary's version first,
+# then every other version the archive lists (a .dsc can answer 404).
+fetch_source() { # name binary-package -> prints the unpacked folder
+  local name=$1 bin=$2 v dir
+  local versions=("$(dpkg-query -W -f='${Version}' "$bin")")
+  mapfile -t -O 1 versions < <(apt-cache showsrc "$name" | awk '/^Version:/ {print $2}')
+  for v in "${versions[@]}"; do
+    [[ -n $v ]] || continue
+    rm -rf "$src/$name" && mkdir -p "$src/$name"
+    if (cd "$src/$name" && apt-get source -q --download-only "$name=$v" >&2); then
+      (cd "$src/$name" && dpkg-source -x --no-check ./*.dsc unpacked >&2)
+      echo "$src/$name/unpacked"
+      return 0
+    fi
+    log "source $name=$v not available, trying another version"
+  done
+  return 1
+}
+
+ensure_deb_src
+jpeg_src=$(fetch_source libjpeg-turbo libjpeg62-turbo-dev)
+png_src=$(fetch_source libpng1.6 libpng-dev)
+
+cmake -S "$jpeg_src" -B "$src/jpeg-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
+  -DWITH_SIMD=ON -DREQUIRE_SIMD=ON -DWITH_JPEG7=OFF -DWITH_JPEG8=OFF >&2
+cmake --build "$src/jpeg-build" -j "$jobs" >&2
+cmake --install "$src/jpeg-build" >&2
+grep -q 'JPEG_LIB_VERSION  *62' "$prefix"/include/jconfig.h
+
+cmake -S "$png_src" -B "$src/png-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF \
+  -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a \
+  -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include >&2
+cmake --build "$src/png-build" -j "$jobs" >&2
+cmake --install "$src/png-build" >&2
+
+cmake -S /usr/src/googletest -B "$src/gtest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -Dgtest_disable_pthreads=OFF -DBUILD_GMOCK=ON >&2
+cmake --build "$src/gtest-build" -j "$jobs" >&2
+cmake --install "$src/gtest-build" >&2
+
+rm -rf "$src"
+touch "$prefix/.done"
+log "dependencies ready"

@@ -1,0 +1,104 @@
+# The Wine harness, sourced by scripts/test, scripts/run and scripts/bench.
+# One Xvfb and one persistent wineserver per session; every process started
+# here is recorded and stopped by PID in wine_stop.
+# shellcheck shell=bash
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+wine_bin=/usr/lib/wine/wine64
+wineserver_bin=/usr/lib/wine/wineserver
+template_prefix=$win_dir/prefix-template
+locale_dir=$build_dir/locale
+xvfb_pid=
+own_display=
+
+wine_env() { # prefix
+  export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Code page 936 and the Chinese system texts, without touching the system locale.
+  export LOCPATH=$locale_dir LANG=zh_CN.UTF-8
+  unset LC_ALL
+}
+
+wine_make_locale() {
+  [[ -f $locale_dir/zh_CN.UTF-8/LC_CTYPE ]] && return 0
+  mkdir -p "$locale_dir"
+  localedef -i zh_CN -f UTF-8 "$locale_dir/zh_CN.UTF-8" >/dev/null 2>&1 || [[ -f $locale_dir/zh_CN.UTF-8/LC_CTYPE ]]
+}
+
+# The template prefix, made once per build folder: virtual desktop 1280x800,
+# no crash dialog, the Wine fonts and a CJK font linked in.
+wine_make_template() {
+  [[ -f $template_prefix/.done ]] && return 0
+  log "making the Wine template prefix (once per build)"
+  rm -rf "$template_prefix"
+  mkdir -p "$template_prefix"
+  (
+    wine_env "$template_prefix"
+    unset DISPLAY
+    "$wine_bin" wineboot -u >/dev/null 2>&1 || true
+    "$wineserver_bin" -w
+    local reg=$template_prefix/drive_c/parlourscape.reg
+    printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1280x800"' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' '"ShowCrashDialog"=dword:00000000' '' >"$reg"
+    "$wine_bin" regedit /S 'C:\parlourscape.reg' >/dev/null 2>&1
+    "$wineserver_bin" -w
+    local fonts=$template_prefix/drive_c/windows/Fonts
+    mkdir -p "$fonts"
+    for f in marlett.ttf tahoma.ttf tahomabd.ttf; do
+      [[ -f /usr/share/wine/fonts/$f ]] && ln -sf "/usr/share/wine/fonts/$f" "$fonts/$f"
+    done
+    for f in /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do
+      [[ -f $f ]] && ln -sf "$f" "$fonts/$(basename "$f")"
+    done
+  )
+  grep -q '"Desktop"="Default"' "$template_prefix/user.reg" || {
+    log "registry settings did not reach the template prefix"; return 1; }
+  touch "$template_prefix/.done"
+}
+
+# A fresh copy of the template for one isolated run.
+wine_fresh_prefix() { # target
+  rm -rf "$1"
+  cp -a "$template_prefix" "$1"
+}
+
+wine_start_xvfb() {
+  local n
+  for n in $(seq 91 140); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    own_display=:$n
+    for _ in $(seq 1 100); do
+      [[ -e /tmp/.X11-unix/X$n ]] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$xvfb_pid" 2>/dev/null; then
+      export DISPLAY=$own_display
+      return 0
+    fi
+  done
+  log "could not start Xvfb"
+  return 1
+}
+
+# A persistent wineserver for the prefix, and one warm-up run so that later
+# program starts take a fraction of a second.
+wine_start_server() {
+  "$wineserver_bin" -p
+  "$wine_bin" cmd /c exit >/dev/null 2>&1 || true
+}
+
+wine_stop() {
+  if [[ -n ${WINEPREFIX:-} ]]; then
+    "$wineserver_bin" -k >/dev/null 2>&1 || true
+    timeout 30 "$wineserver_bin" -w >/dev/null 2>&1 || true
+  fi
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+  fi
+}

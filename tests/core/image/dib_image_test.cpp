@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "image/dib.h"
+#include "image/dib_image.h"
+#include "tests/support/bmp_builder.h"
+
+namespace {
+
+uint8_t* Copy(const std::vector<uint8_t>& v) {
+  uint8_t* p = DibAlloc(v.size());
+  std::memcpy(p, v.data(), v.size());
+  return p;
+}
+
+TEST(DibImage, AttachingA24BitPictureWithConversionKeepsNoOriginal) {
+  Picture pic = RandomPicture(5, 4, 30);
+  DibImage img;
+  ASSERT_TRUE(img.Attach(Copy(PackedDib(EncodeUncompressed(pic, 24))), true));
+  EXPECT_EQ(img.GetOriginal(), nullptr);
+  uint8_t before = img.GetBits()[0];
+  img.GetBits()[0] ^= 0xFF;
+  img.RestoreWorking();  // nothing to restore from
+  EXPECT_EQ(img.GetBits()[0], uint8_t(before ^ 0xFF));
+  img.CommitWorking();
+  ASSERT_NE(img.GetOriginal(), nullptr);
+  EXPECT_EQ(DibBits(img.GetOriginal())[0], uint8_t(before ^ 0xFF));
+}
+
+TEST(DibImage, AttachWithoutConversionCopiesAnyDepth) {
+  Picture pic = PalettePicture(7, 3, 16, 31);
+  std::vector<uint8_t> dib = PackedDib(EncodeUncompressed(pic, 4));
+  DibImage img;
+  ASSERT_TRUE(img.Attach(Copy(dib), false));
+  ASSERT_NE(img.GetOriginal(), nullptr);
+  EXPECT_EQ(std::memcmp(img.GetOriginal(), dib.data(), dib.size()), 0);
+  EXPECT_EQ(std::memcmp(img.GetDib(), dib.data(), dib.size()), 0);
+  EXPECT_EQ(img.GetSize().cx, 7);
+  EXPECT_EQ(img.GetSize().cy, 3);
+  EXPECT_EQ(img.GetBits(), img.GetDib() + 40 + 64);
+
+  BmpSpec bad = EncodeUncompressed(pic, 8);
+  std::vector<uint8_t> badDib = PackedDib(bad);
+  DibHead(badDib.data())->bitCount = 7;
+  EXPECT_FALSE(img.Attach(Copy(badDib), false));
+  EXPECT_TRUE(img.IsEmpty());
+  EXPECT_FALSE(img.Attach(nullptr, true));
+}
+
+TEST(DibImage, RestoreCommitAndSwap) {
+  Picture pic = RandomPicture(3, 3, 32);
+  DibImage img;
+  ASSERT_TRUE(img.Attach(Copy(PackedDib(EncodeUncompressed(pic, 32))), true));
+  ASSERT_NE(img.GetOriginal(), nullptr);
+  uint8_t* originalBefore = img.GetOriginal();
+  img.GetBits()[0] = 1;
+  DibBits(img.GetOriginal())[0] = 2;
+  img.SwapCopies();
+  EXPECT_EQ(img.GetDib(), originalBefore);
+  EXPECT_EQ(img.GetBits()[0], 2);
+  EXPECT_EQ(DibBits(img.GetOriginal())[0], 1);
+  img.RestoreWorking();
+  EXPECT_EQ(img.GetBits()[0], 1);
+  EXPECT_NE(img.GetDib(), img.GetOriginal());
+  img.GetBits()[0] = 9;
+  img.CommitWorking();
+  EXPECT_EQ(DibBits(img.GetOriginal())[0], 9);
+
+  // Copies that are not 24-bit are neither restored nor committed.
+  DibImage eight;
+  ASSERT_TRUE(eight.Attach(Copy(PackedDib(EncodeUncompressed(PalettePicture(4, 4, 4, 33), 8))), false));
+  uint8_t* w = eight.GetDib();
+  eight.RestoreWorking();
+  eight.CommitWorking();
+  EXPECT_EQ(eight.GetDib(), w);
+
+  img.Free();
+  EXPECT_TRUE(img.IsEmpty());
+  EXPECT_EQ(img.GetBits(), nullptr);
+  EXPECT_EQ(img.GetSize().cx, 0);
+}
+
+}  // namespace

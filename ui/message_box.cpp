@@ -1,0 +1,37 @@
+#include "ui/message_box.h"
+
+namespace ui {
+namespace {
+MessageBoxHook& Hook() {
+  static MessageBoxHook hook;
+  return hook;
+}
+constexpr const wchar_t* kLinePadding = L"        ";
+}  // namespace
+
+void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
+
+std::wstring WidenLines(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'\n') out += kLinePadding;
+    out += c;
+  }
+  out += kLinePadding;
+  return out;
+}
+
+int ShowMessage(HWND owner, const std::wstring& text, UINT type, const wchar_t* caption) {
+  if (Hook()) return Hook()(MessageBoxCall{owner, text, caption, type});
+  return MessageBoxW(owner, WidenLines(text).c_str(), caption, type);
+}
+
+int Warn(HWND owner, const std::wstring& text, const wchar_t* caption) {
+  return ShowMessage(owner, text, MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL, caption);
+}
+
+int Ask(HWND owner, const std::wstring& text, const wchar_t* caption) {
+  return ShowMessage(owner, text, MB_YESNO | MB_ICONQUESTION, caption);
+}
+
+}  // namespace ui
