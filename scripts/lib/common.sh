@@ -1,7 +1,7 @@
 # Shared paths and helpers of the scripts. Sourced, never run.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build_dir=${PS_BUILD_DIR:-$root/build}
-deps_dir=$build_dir/deps
+deps_dir=${PS_DEPS_DIR:-$build_dir/deps}
 native_dir=$build_dir/native
 win_dir=$build_dir/win
 jobs=$(nproc)
