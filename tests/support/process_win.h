@@ -1,0 +1,35 @@
+// Starting and watching real processes from the Windows tests.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Path of the built Parlourscape.exe (from PS_EXE, or beside the tests).
+std::wstring ProgramPath();
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess();  // kills a child that is still running
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Starts `exe` with `args` (the text after the program name).
+  bool Start(const std::wstring& exe, const std::wstring& args);
+  // Waits up to `ms` for the process to end; true when it has ended.
+  bool WaitExit(DWORD ms);
+  bool Running() const;
+  DWORD ExitCode() const;
+  DWORD Pid() const { return pi_.dwProcessId; }
+  // Polls up to `ms` for a top-level window of this process with the given
+  // class (may be null) and title (may be null).
+  HWND WaitWindow(const wchar_t* className, const wchar_t* title, DWORD ms) const;
+  void Kill();
+
+ private:
+  PROCESS_INFORMATION pi_{};
+};
+
+// True when a named mutex of that name exists now.
+bool MutexExists(const wchar_t* name);
