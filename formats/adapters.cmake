@@ -1,0 +1,1 @@
+list(APPEND PS_CORE_SOURCES formats/jpeg_io.cpp formats/png_io.cpp)
