@@ -1,7 +1,188 @@
 #include "app/main_frame.h"
 
-bool CMainFrame::CreateTrayWindow() {
-  return Create(WS_EX_TOOLWINDOW, L"ParlourscapeTrayFrame", L"TrayIconHandler", 0, 0, 0, 0, 0, nullptr);
+#include "app/setting_io.h"
+#include "desktop/direct_wall_dlg.h"
+#include "desktop/icon_text.h"
+#include "desktop/wallpaper.h"
+#include "res/resource.h"
+#include "ui/app.h"
+#include "ui/message_box.h"
+#include "ui/wait_cursor.h"
+
+namespace {
+
+constexpr const wchar_t* kTrayTip = L"Parlourscape";
+
+struct TrayWindowCommand {
+  int id;
+  TrayWindowKind kind;
+  const wchar_t* tip;      // while the window is open
+  const wchar_t* failure;  // when its run does not end with OK; null: none
+};
+
+constexpr TrayWindowCommand kWindowCommands[] = {
+    {ID_TRAY_NEW_ALBUM, TrayWindowKind::kAlbumInput, L"Parlourscape【相册生成中】", L"打开新建相册画面失败。"},
+    {ID_TRAY_OPEN_ALBUM, TrayWindowKind::kAlbumList, L"Parlourscape【相册浏览中】", nullptr},
+    {ID_TRAY_CALENDAR, TrayWindowKind::kCalendar, L"Parlourscape【日历生成中】", L"启动日历设置失败。"},
+    {ID_TRAY_WALLPAPER, TrayWindowKind::kDirectWall, L"Parlourscape【启动墙纸设置】", nullptr},
+    {ID_TRAY_ABOUT, TrayWindowKind::kVersionSheet, L"Parlourscape【版本信息显示中】", nullptr},
+    {ID_TRAY_SETTINGS, TrayWindowKind::kSettingsSheet, L"Parlourscape【环境设置中】", nullptr},
+};
+
+const TrayWindowCommand* WindowCommandOf(int id) {
+  for (const TrayWindowCommand& c : kWindowCommands)
+    if (c.id == id) return &c;
+  return nullptr;
 }
 
-LRESULT CMainFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) { return Default(msg, wp, lp); }
+const TrayWindowCommand& WindowCommandOf(TrayWindowKind kind) {
+  for (const TrayWindowCommand& c : kWindowCommands)
+    if (c.kind == kind) return c;
+  return kWindowCommands[0];
+}
+
+// Commands run by a double click, by DoubleClickModeL.
+constexpr int kDoubleClickCommands[] = {ID_TRAY_NEW_ALBUM, ID_TRAY_OPEN_ALBUM, ID_TRAY_WALLPAPER, ID_TRAY_CALENDAR};
+
+class DirectWallRun : public CTrayModalWindow {
+ public:
+  DirectWallRun(HWND previousMain, HWND parent) : dlg_(std::wstring(), previousMain, parent) {}
+  INT_PTR RunModal() override { return dlg_.DoModal(); }
+
+ private:
+  CDirectWallDlg dlg_;
+};
+
+}  // namespace
+
+void BringToFront(HWND w) {
+  ShowWindow(w, SW_SHOWNORMAL);
+  SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetWindowPos(w, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+bool CMainFrame::IsIdle() const {
+  for (bool b : busy_)
+    if (b) return false;
+  return true;
+}
+
+std::unique_ptr<CTrayModalWindow> CMainFrame::MakeTrayWindow(TrayWindowKind kind, HWND previousMain, HWND parent) {
+  switch (kind) {
+    case TrayWindowKind::kDirectWall:
+      return std::make_unique<DirectWallRun>(previousMain, parent);
+    default:
+      return nullptr;
+  }
+}
+
+void CMainFrame::TrackTrayMenu(HMENU popup, POINT at) {
+  // Without the foreground the menu would not close when the user clicks
+  // elsewhere.
+  SetForegroundWindow(hwnd());
+  TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
+}
+
+LRESULT CMainFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE:
+      UpdateTrayIcon(NIM_ADD, IDI_TRAY, kTrayTip);
+      return 0;
+    case WM_DESTROY:
+      UpdateTrayIcon(NIM_DELETE, IDI_TRAY, kTrayTip);
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wp));
+      return 0;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+  }
+  return CTrayIconWnd::HandleMessage(msg, wp, lp);
+}
+
+void CMainFrame::OnTrayLeftDown() {
+  if (IsIdle()) return;
+  // The open window is the main window while it runs; the hidden frame itself
+  // must never be shown.
+  HWND open = ui::MainWindow();
+  if (open && open != hwnd()) BringToFront(open);
+}
+
+void CMainFrame::OnTrayRightUp() {
+  OnTrayLeftDown();
+  if (!IsIdle()) return;
+  POINT at{};
+  GetCursorPos(&at);
+  HMENU menu = LoadMenuW(ui::Instance(), MAKEINTRESOURCEW(IDR_TRAYMENU));
+  if (!menu) return;
+  if (HMENU popup = GetSubMenu(menu, 0)) {
+    TrackTrayMenu(popup, at);
+    // Lets the menu close properly when it was dismissed from outside.
+    PostMessageW(hwnd(), WM_USER, 0, 0);
+  }
+  DestroyMenu(menu);
+}
+
+void CMainFrame::OnTrayLeftDoubleClick() {
+  if (!IsIdle()) return;
+  int mode = CSettingIO().Get(settings::kDoubleClickModeL);
+  if (mode >= 0 && mode < int(std::size(kDoubleClickCommands))) OnCommand(kDoubleClickCommands[mode]);
+}
+
+void CMainFrame::OnCommand(int id) {
+  if (const TrayWindowCommand* c = WindowCommandOf(id)) {
+    RunTrayWindow(c->kind);
+    return;
+  }
+  switch (id) {
+    case ID_TRAY_CLEAR_WALLPAPER: {
+      ui::WaitCursor wait;
+      ClearWallpaper();
+      break;
+    }
+    case ID_TRAY_ICON_TEXT_CLEAR:
+      MakeIconTextTransparent();
+      break;
+    case ID_TRAY_ICON_TEXT_RESTORE:
+      RestoreIconTextBackground();
+      break;
+    case ID_TRAY_EXIT:
+      PostMessageW(hwnd(), WM_CLOSE, 0, 0);
+      break;
+    case ID_TRAY_HELP:
+      OpenHelp();
+      break;
+  }
+}
+
+void CMainFrame::OnClose() {
+  // A window opened from the tray runs inside one of this object's handlers:
+  // destroying the frame now would pull the object out from under it.
+  if (!IsIdle()) return;
+  DestroyWindow(hwnd());
+}
+
+void CMainFrame::RunTrayWindow(TrayWindowKind kind) {
+  if (!IsIdle()) return;
+  const TrayWindowCommand& c = WindowCommandOf(kind);
+  busy_[int(kind)] = true;
+  StartTrayBlink(NIM_MODIFY, IDI_TRAY, IDI_TRAY_BLINK, c.tip);
+
+  HWND previous = ui::MainWindow();
+  // The property sheets have no parent; every other window is owned by the
+  // main window of this moment.
+  bool sheet = kind == TrayWindowKind::kVersionSheet || kind == TrayWindowKind::kSettingsSheet;
+  if (std::unique_ptr<CTrayModalWindow> window = MakeTrayWindow(kind, previous, sheet ? nullptr : previous)) {
+    INT_PTR result = window->RunModal();
+    if (c.failure && result != IDOK) ui::Warn(hwnd(), c.failure);
+  }
+
+  UpdateTrayIcon(NIM_MODIFY, IDI_TRAY, kTrayTip);
+  busy_[int(kind)] = false;
+}
+
+void CMainFrame::OpenHelp() {
+  HINSTANCE r = ShellExecuteW(hwnd(), L"open", L"Plscape.chm", nullptr, nullptr, SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(r) <= 32) ui::Warn(hwnd(), L"启动帮助文件失败。\n没有找到帮助文件(Plscape.chm)。");
+}

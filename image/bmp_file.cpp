@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr uint64_t kBigPicture = uint64_t(64) << 20;
+
 // Checks the two headers and works out the size of the block to allocate:
 // the declared length, cut to what the source really holds, but never less
 // than the geometry needs.
@@ -15,6 +17,10 @@ bool PlanBlock(const BmpFileHeader& fh, const DibHeader& h, uint64_t available, 
                uint64_t* readBytes) {
   if (fh.type != kBmpMagic || fh.size < 14 + sizeof(DibHeader)) return false;
   if (!DibHeaderIsSane(h)) return false;
+  // A large uncompressed picture of which the source holds only a sliver is
+  // a lie, not a truncated download: refuse it rather than allocate for it.
+  const uint64_t pixels = DibImageBytes(h);
+  if (h.compression == kDibRgb && pixels > kBigPicture && available < DibPixelOffset(h) + pixels / 8) return false;
   const uint64_t declared = uint64_t(fh.size) - 14;
   *readBytes = std::min(declared, available);
   *blockBytes = std::max<uint64_t>(DibPackedSize(h), *readBytes);

@@ -94,6 +94,14 @@ TEST_F(BmpFileTest, AbsurdGeometryIsRefusedAndBlocksCoverTheGeometry) {
   EXPECT_FALSE(ReadBmpBlock(Path("huge.bmp"), 0, &block));
   EXPECT_EQ(block.dib, nullptr);
 
+  // 8000 x 8000 (192 MB) claimed in a file of a few bytes.
+  BmpSpec big;
+  big.width = 8000;
+  big.height = 8000;
+  big.bits.assign(64, 0x22);
+  WriteFileBytes(Path("big.bmp"), BmpFileBytes(big));
+  EXPECT_FALSE(ReadBmpBlock(Path("big.bmp"), 0, &block));
+
   // A declared total of 4 GB in a small file: the block is what the
   // geometry needs, not what the header claims.
   std::vector<uint8_t> liar = BmpFileBytes(EncodeUncompressed(RandomPicture(3, 3, 5), 24));

@@ -1,0 +1,123 @@
+#include "app/tray_icon_wnd.h"
+
+#include <cstring>
+
+#include "app/setting_io.h"
+#include "desktop/icon_text.h"
+#include "ui/app.h"
+
+CTrayIconWnd::CTrayIconWnd() {
+  std::memset(&snapshot_, 0, sizeof snapshot_);
+  ReadWallpaper(&snapshot_);
+}
+
+bool CTrayIconWnd::CreateTrayWindow() {
+  // No cursor, no background, no icon, style 0: the window is never shown;
+  // the tool-window style keeps it off the task bar.
+  return Create(WS_EX_TOOLWINDOW, L"ParlourscapeTrayFrame", L"TrayIconHandler", 0, 0, 0, 0, 0, nullptr);
+}
+
+BOOL CTrayIconWnd::NotifyShell(DWORD operation, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(operation, data); }
+
+void CTrayIconWnd::UpdateTrayIcon(DWORD operation, UINT iconId, const wchar_t* tip) {
+  KillTimer(hwnd(), kBlinkTimer);
+  record_ = NOTIFYICONDATAW{};
+  record_.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  record_.hWnd = hwnd();
+  record_.uID = kTrayIconId;
+  record_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  record_.uCallbackMessage = WM_TRAYICON;
+  record_.hIcon = LoadIconW(ui::Instance(), MAKEINTRESOURCEW(iconId));
+  lstrcpynW(record_.szTip, tip, 64);
+  NotifyShell(operation, &record_);
+  SetTimer(hwnd(), kWatchTimer, kWatchPeriod, nullptr);
+}
+
+void CTrayIconWnd::StartTrayBlink(DWORD operation, UINT first, UINT second, const wchar_t* tip) {
+  blinkOperation_ = operation;
+  blinkFirst_ = first;
+  blinkSecond_ = second;
+  blinkTip_ = tip;
+  blinkPhase_ = 0;
+  SetTimer(hwnd(), kBlinkTimer, kBlinkPeriod, nullptr);
+}
+
+LRESULT CTrayIconWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_TRAYICON:
+      OnTrayIcon(lp);
+      return 0;
+    case WM_LBUTTONDOWN:
+      OnTrayLeftDown();
+      return 0;
+    case WM_RBUTTONUP:
+      OnTrayRightUp();
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      OnTrayLeftDoubleClick();
+      return 0;
+    case WM_RBUTTONDBLCLK:
+      return 0;
+    case WM_TIMER:
+      OnTimer(wp);
+      return 0;
+    case WM_SYSCOLORCHANGE: {
+      LRESULT r = Default(msg, wp, lp);
+      SetTimer(hwnd(), kTransparencyTimer, kTransparencyAfterColours, nullptr);
+      return r;
+    }
+  }
+  return Default(msg, wp, lp);
+}
+
+void CTrayIconWnd::OnTrayIcon(LPARAM mouseMessage) {
+  // Handled later from the queue, so that the shell's call returns at once
+  // even when the reaction opens a menu or a window.
+  switch (UINT(mouseMessage)) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+      PostMessageW(hwnd(), UINT(mouseMessage), 0, 0);
+      break;
+  }
+}
+
+void CTrayIconWnd::OnTimer(UINT_PTR id) {
+  switch (id) {
+    case kBlinkTimer:
+      OnBlinkTick();
+      break;
+    case kWatchTimer:
+      OnWatchTick();
+      break;
+    case kTransparencyTimer:
+      OnTransparencyTick();
+      break;
+  }
+}
+
+void CTrayIconWnd::OnBlinkTick() {
+  KillTimer(hwnd(), kBlinkTimer);
+  UINT icon = blinkPhase_ == 0 ? blinkFirst_ : blinkSecond_;
+  UpdateTrayIcon(blinkOperation_, icon, blinkTip_.c_str());
+  blinkPhase_ ^= 1;
+  SetTimer(hwnd(), kBlinkTimer, kBlinkPeriod, nullptr);
+}
+
+void CTrayIconWnd::OnWatchTick() {
+  KillTimer(hwnd(), kWatchTimer);
+  WallpaperInfo now;
+  std::memset(&now, 0, sizeof now);
+  ReadWallpaper(&now);
+  if (std::memcmp(&now, &snapshot_, sizeof now) != 0) {
+    snapshot_ = now;
+    SetTimer(hwnd(), kTransparencyTimer, kTransparencyAfterChange, nullptr);
+  }
+  SetTimer(hwnd(), kWatchTimer, kWatchPeriod, nullptr);
+}
+
+void CTrayIconWnd::OnTransparencyTick() {
+  KillTimer(hwnd(), kTransparencyTimer);
+  if (CSettingIO().Get(settings::kDtPaneModeAt) == 1) MakeIconTextTransparent();
+}
