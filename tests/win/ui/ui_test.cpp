@@ -146,3 +146,9 @@ TEST(UiResources, TitleStringAndIcons) {
 }
 
 }  // namespace
+
+namespace {
+// The harness runs Wine in a Chinese locale, so that code page 936 is the
+// ANSI code page as on the program's users' machines.
+TEST(UiLocale, AnsiCodePageIs936) { EXPECT_EQ(GetACP(), 936u); }
+}  // namespace
