@@ -268,9 +268,7 @@ bool WriteJpegFile(const uint8_t* dib, const std::filesystem::path& path, int qu
   if (!f) return false;
   bool ok = Compress(&w, dib, f.get(), std::clamp(quality, 0, 100));
   ok = std::fclose(f.release()) == 0 && ok;
-  if (!ok) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
+  std::error_code ec;
+  if (!ok && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
   return ok;
 }

@@ -300,9 +300,7 @@ bool WritePngFile(const uint8_t* dib, const std::filesystem::path& path) {
   if (!f) return false;
   bool ok = WritePngFile(dib, f.get());
   ok = std::fclose(f.release()) == 0 && ok;
-  if (!ok) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
+  std::error_code ec;
+  if (!ok && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
   return ok;
 }
