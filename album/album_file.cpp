@@ -1,0 +1,198 @@
+#include "album/album_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "album/title_codec.h"
+#include "formats/png_io.h"
+#include "image/bmp_file.h"
+#include "image/dib.h"
+#include "image/file_io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kTitleOffset = offsetof(AlbumHeader, title);
+
+template <size_t N>
+void CopyText(char (&field)[N], std::string_view text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+// A picture read from a BMP keeps its declared image size unless it has none.
+void FillImageSize(uint8_t* dib) {
+  DibHeader& h = *DibHead(dib);
+  if (h.sizeImage == 0 && h.compression == kDibRgb) h.sizeImage = uint32_t(DibImageBytes(h));
+}
+
+bool HasAlbumExtension(const fs::path& path) {
+  const auto ext = path.extension().native();  // ".ALB", letter case ignored
+  if (ext.size() != 4 || ext[0] != '.') return false;
+  for (size_t i = 0; i < 3; ++i) {
+    auto c = ext[i + 1];
+    if (c >= 'a' && c <= 'z') c = decltype(c)(c - 'a' + 'A');
+    if (c != decltype(c)(kAlbumFileExtension[i])) return false;
+  }
+  return true;
+}
+
+void RemoveQuietly(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+}  // namespace
+
+int AlbumVersion(const AlbumHeader& header) {
+  if (std::memcmp(header.magic, kAlbumMagic101, kAlbumMagicBytes) == 0) return 101;
+  if (std::memcmp(header.magic, kAlbumMagic100, kAlbumMagicBytes) == 0) return 100;
+  return 0;
+}
+
+bool ParseAlbumHeader(const uint8_t* data, size_t size, AlbumHeader* out) {
+  if (!data || size < kAlbumHeaderSize) return false;
+  std::memcpy(out, data, kAlbumHeaderSize);
+  return AlbumVersion(*out) != 0;
+}
+
+bool ReadAlbumHeader(const fs::path& path, AlbumHeader* out) {
+  FilePtr f = FileOpen(path, "rb");
+  uint8_t bytes[kAlbumHeaderSize];
+  if (!f || std::fread(bytes, 1, sizeof bytes, f.get()) != sizeof bytes) return false;
+  return ParseAlbumHeader(bytes, sizeof bytes, out);
+}
+
+std::string AlbumTimestamp(const std::tm& local) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return digits;
+}
+
+fs::path AlbumFilePath(const fs::path& folder, const std::string& timestamp) {
+  return folder / fs::path(timestamp + "." + kAlbumFileExtension);
+}
+
+AlbumHeader MakeAlbumHeader(const uint8_t* dib, int screenBits, std::u16string_view title,
+                            const std::string& timestamp) {
+  AlbumHeader h;
+  std::memset(&h, 0, sizeof h);
+  CopyText(h.magic, kAlbumMagic101);
+  CopyText(h.format, "PNG");
+  const DibHeader& d = *DibHead(dib);
+  h.width = d.width;
+  h.height = d.height;
+  h.screenBits = screenBits;
+  CopyText(h.created, timestamp);
+  SetAlbumTitle(&h, title);
+  h.bmpFileSize = int32_t(54 + DibStride(d.width, 24) * uint64_t(d.height));
+  return h;
+}
+
+std::u16string AlbumTitle(const AlbumHeader& header) {
+  return DecodeCp936(std::string_view(header.title, strnlen(header.title, sizeof header.title)));
+}
+
+void SetAlbumTitle(AlbumHeader* header, std::u16string_view title) {
+  CopyText(header->title, EncodeCp936(title, kAlbumTitleMaxBytes));
+}
+
+AlbumWriteResult WriteAlbumFile(const fs::path& path, const uint8_t* dib, int screenBits, std::u16string_view title,
+                                const std::string& timestamp, const std::function<void()>& beforePayload) {
+  if (!DibIsCanonical24(dib) || !DibHeaderIsSane(*DibHead(dib))) return AlbumWriteResult::kPayloadFailed;
+  const AlbumHeader header = MakeAlbumHeader(dib, screenBits, title, timestamp);
+  // The album is written under a temporary name and renamed when complete,
+  // so that a failure leaves no half-written album (and keeps an earlier one
+  // of the same name).
+  fs::path partial = path;
+  partial += ".tmp";
+  FilePtr f = FileOpen(partial, "wb");
+  if (!f) return AlbumWriteResult::kCannotCreate;
+  bool ok = std::fwrite(&header, 1, sizeof header, f.get()) == sizeof header;
+  if (ok && beforePayload) beforePayload();
+  ok = ok && WritePngFile(dib, f.get());
+  ok = std::fclose(f.release()) == 0 && ok;
+  if (!ok) {
+    RemoveQuietly(partial);
+    return AlbumWriteResult::kPayloadFailed;
+  }
+  std::error_code ec;
+  fs::rename(partial, path, ec);
+  if (ec) {
+    RemoveQuietly(partial);
+    return AlbumWriteResult::kCannotCreate;
+  }
+  return AlbumWriteResult::kOk;
+}
+
+int ReadAlbumPicture(const fs::path& path, uint8_t** dib) {
+  *dib = nullptr;
+  FilePtr f = FileOpen(path, "rb");
+  if (!f) return kAlbumCannotOpen;
+  uint8_t bytes[kAlbumHeaderSize];
+  AlbumHeader header;
+  if (std::fread(bytes, 1, sizeof bytes, f.get()) != sizeof bytes || !ParseAlbumHeader(bytes, sizeof bytes, &header))
+    return kAlbumCannotDecode;
+  if (AlbumVersion(header) == 101) return ReadPngStream(f.get(), dib);
+  f.reset();
+  BmpBlock block;
+  if (!ReadBmpBlock(path, kAlbumPictureOffset, &block)) return kAlbumBmpFailed;
+  FillImageSize(block.dib);
+  *dib = block.dib;
+  return int(block.bytes);
+}
+
+int ReadAlbumPictureMemory(const uint8_t* data, size_t size, uint8_t** dib) {
+  *dib = nullptr;
+  AlbumHeader header;
+  if (!ParseAlbumHeader(data, size, &header)) return kAlbumCannotDecode;
+  const uint8_t* picture = data + kAlbumPictureOffset;
+  const size_t pictureBytes = size - kAlbumPictureOffset;
+  if (AlbumVersion(header) == 101) return ReadPngMemory(picture, pictureBytes, dib);
+  BmpBlock block;
+  if (!ReadBmpMemory(picture, pictureBytes, &block)) return kAlbumBmpFailed;
+  FillImageSize(block.dib);
+  *dib = block.dib;
+  return int(block.bytes);
+}
+
+bool RewriteAlbumTitle(const fs::path& path, std::u16string_view title) {
+  FilePtr f = FileOpen(path, "rb+");
+  if (!f) return false;
+  uint8_t bytes[kAlbumHeaderSize];
+  AlbumHeader header;
+  // Only an album gets its title bytes overwritten; any other file is left alone.
+  if (std::fread(bytes, 1, sizeof bytes, f.get()) != sizeof bytes || !ParseAlbumHeader(bytes, sizeof bytes, &header))
+    return false;
+  SetAlbumTitle(&header, title);
+  bool ok = FileSeek(f.get(), kTitleOffset) &&
+            std::fwrite(header.title, 1, sizeof header.title, f.get()) == sizeof header.title;
+  return std::fclose(f.release()) == 0 && ok;
+}
+
+std::vector<AlbumEntry> EnumerateAlbums(const fs::path& folder) {
+  std::vector<AlbumEntry> albums;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (albums.size() >= kAlbumMaxListed) break;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || !HasAlbumExtension(it->path())) continue;
+    AlbumEntry entry;
+    if (!ReadAlbumHeader(it->path(), &entry.header)) continue;
+    entry.path = it->path();
+    albums.push_back(std::move(entry));
+  }
+  return albums;
+}
+
+bool WriteAlbumAsBmp(const fs::path& album, const fs::path& target) {
+  uint8_t* dib = nullptr;
+  if (ReadAlbumPicture(album, &dib) < 0) return false;
+  const bool ok = WriteBmpFile(target, dib);
+  DibFree(dib);
+  return ok;
+}

@@ -1,0 +1,31 @@
+#include "album/album_win.h"
+
+#include <cwchar>
+#include <string>
+
+#include "desktop/wallpaper.h"
+
+AlbumWriteResult WriteNewAlbum(const uint8_t* dib, int screenBits, std::wstring_view title,
+                               std::filesystem::path* written, const std::function<void()>& beforePayload) {
+  ProgramPaths paths;
+  if (!FillProgramPaths(&paths)) return AlbumWriteResult::kCannotCreate;
+  // The timestamp is plain digits; the header keeps them as bytes.
+  std::string timestamp;
+  for (const wchar_t* p = paths.timestamp; *p; ++p) timestamp.push_back(char(*p));
+  const std::filesystem::path file(paths.newAlbumFile);
+  AlbumWriteResult result = WriteAlbumFile(file, dib, screenBits, AlbumTitleView(title), timestamp, beforePayload);
+  if (result == AlbumWriteResult::kOk && written) *written = file;
+  return result;
+}
+
+bool SetAlbumAsWallpaper(const std::filesystem::path& album) {
+  ProgramPaths paths;
+  if (!FillProgramPaths(&paths)) return false;
+  if (!WriteAlbumAsBmp(album, paths.wallpaperFile)) return false;
+  WallpaperInfo info;
+  ZeroMemory(&info, sizeof info);
+  wcsncpy(info.path, paths.wallpaperFile, kPathChars - 1);
+  info.tile = 0;
+  info.style = kWallpaperCentre;
+  return SetWallpaper(info);
+}
