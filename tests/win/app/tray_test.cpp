@@ -1,0 +1,399 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/setting_io.h"
+#include "res/resource.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/win/app/tray_frame.h"
+#include "tests/win/desktop/desktop_fixtures.h"
+#include "ui/app.h"
+#include "ui/message_box.h"
+
+namespace {
+
+using namespace traytest;
+using testdesk::Pump;
+using testdesk::PumpUntil;
+
+class TrayFrameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    frame = StartFrame(&log);
+    ASSERT_NE(frame, nullptr);
+    hwnd = frame->hwnd();
+  }
+  void TearDown() override {
+    StopFrame(&log, frame);
+    ui::SetMessageBoxHook(nullptr);
+  }
+  TrayLog log;
+  TestFrame* frame = nullptr;
+  HWND hwnd = nullptr;
+  testdesk::SettingsGuard settingsGuard{{settings::kDoubleClickModeL.key, settings::kDtPaneModeAt.key}};
+};
+
+TEST_F(TrayFrameTest, HiddenToolWindowAddsTheIcon) {
+  wchar_t text[64];
+  GetWindowTextW(hwnd, text, 64);
+  EXPECT_EQ(std::wstring(text), L"TrayIconHandler");
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+  EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_EQ(GetParent(hwnd), nullptr);
+
+  ASSERT_EQ(log.calls.size(), 1u);
+  const NotifyCall& add = log.calls[0];
+  EXPECT_EQ(add.operation, DWORD(NIM_ADD));
+  EXPECT_EQ(add.iconId, UINT(IDI_TRAY));
+  EXPECT_EQ(add.tip, L"Parlourscape");
+  EXPECT_EQ(add.record.hWnd, hwnd);
+  EXPECT_EQ(add.record.uID, 200u);
+  EXPECT_EQ(add.record.uFlags, UINT(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+  EXPECT_EQ(add.record.uCallbackMessage, 3024u);
+}
+
+TEST_F(TrayFrameTest, MenuHoldsEveryCommandInOrder) {
+  Tray(hwnd, WM_RBUTTONUP);
+  Pump(50);
+  ASSERT_EQ(log.menus.size(), 1u);
+  std::vector<MenuItem> expected = {
+      {32806, L"新建相册(&N)"}, {32805, L"打开相册(&O)"},   {0, L""},
+      {32863, L"日历设置(&C)"}, {32827, L"墙纸设置(&F)"},   {32826, L"取消墙纸(&D)"},
+      {0, L""},                 {32907, L"图标文字透明(&B)"}, {32909, L"取消透明(&F)"},
+      {0, L""},                 {32772, L"关于本程序(&A)"}, {0, L""},
+      {32815, L"环境设置(&S)"}, {32771, L"退出(&X)"},
+  };
+  ASSERT_EQ(log.menus[0].size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(log.menus[0][i].id, expected[i].id) << i;
+    EXPECT_EQ(log.menus[0][i].text, expected[i].text) << i;
+  }
+  // The pop-up's own name in the resource.
+  HMENU menu = LoadMenuW(ui::Instance(), MAKEINTRESOURCEW(IDR_TRAYMENU));
+  wchar_t name[32] = {};
+  GetMenuStringW(menu, 0, name, 32, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(name), L"TrayMenu");
+  DestroyMenu(menu);
+}
+
+TEST_F(TrayFrameTest, EachShellMouseMessage) {
+  CSettingIO().Write(settings::kDoubleClickModeL, 1);
+  struct Case {
+    UINT mouse;
+    size_t menus;
+    size_t windows;
+  } cases[] = {
+      {WM_LBUTTONDOWN, 0, 0}, {WM_LBUTTONUP, 0, 0},   {WM_LBUTTONDBLCLK, 0, 1}, {WM_RBUTTONDOWN, 0, 0},
+      {WM_RBUTTONUP, 1, 0},   {WM_RBUTTONDBLCLK, 0, 0}, {WM_MOUSEMOVE, 0, 0},  {WM_MBUTTONDOWN, 0, 0},
+  };
+  for (const Case& c : cases) {
+    log.menus.clear();
+    log.opened.clear();
+    Tray(hwnd, c.mouse);
+    Pump(50);
+    EXPECT_EQ(log.menus.size(), c.menus) << std::hex << c.mouse;
+    EXPECT_EQ(log.opened.size(), c.windows) << std::hex << c.mouse;
+    EXPECT_TRUE(frame->IsIdle());
+  }
+}
+
+TEST_F(TrayFrameTest, RealMenuAppearsAndGoesAway) {
+  // TrackPopupMenu only returns once the menu is dismissed: a timer finds
+  // the menu window on screen and ends it.
+  frame->realMenu = true;
+  static bool seen;
+  seen = false;
+  UINT_PTR t = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (menu && IsWindowVisible(menu)) seen = true;
+    EndMenu();
+  });
+  Tray(hwnd, WM_RBUTTONUP);
+  Pump(100);
+  KillTimer(nullptr, t);
+  EXPECT_EQ(log.menus.size(), 1u);
+  EXPECT_TRUE(seen) << "the tray menu was on screen";
+  EXPECT_TRUE(frame->IsIdle());
+}
+
+TEST_F(TrayFrameTest, DoubleClickOpensTheChosenWindow) {
+  struct Case {
+    int mode;
+    bool opens;
+    TrayWindowKind kind;
+    const wchar_t* tip;
+  } cases[] = {
+      {0, true, TrayWindowKind::kAlbumInput, L"Parlourscape【相册生成中】"},
+      {1, true, TrayWindowKind::kAlbumList, L"Parlourscape【相册浏览中】"},
+      {2, true, TrayWindowKind::kDirectWall, L"Parlourscape【启动墙纸设置】"},
+      {3, true, TrayWindowKind::kCalendar, L"Parlourscape【日历生成中】"},
+      {7, false, TrayWindowKind::kAlbumInput, nullptr},
+      {-1, false, TrayWindowKind::kAlbumInput, nullptr},
+  };
+  for (const Case& c : cases) {
+    CSettingIO().Write(settings::kDoubleClickModeL, c.mode);
+    log.opened.clear();
+    bool busyInside = false;
+    frame->body = [&](HWND, TrayWindowKind kind) {
+      busyInside = frame->IsBusy(kind) && !frame->IsIdle();
+      return INT_PTR(IDOK);
+    };
+    Tray(hwnd, WM_LBUTTONDBLCLK);
+    Pump(30);
+    ASSERT_EQ(log.opened.size(), c.opens ? 1u : 0u) << c.mode;
+    if (!c.opens) continue;
+    EXPECT_EQ(log.opened[0].kind, c.kind) << c.mode;
+    EXPECT_TRUE(busyInside) << c.mode;
+    EXPECT_TRUE(frame->IsIdle()) << c.mode;
+  }
+}
+
+TEST_F(TrayFrameTest, WindowCommandsOpenOneWindowWithItsOwnerAndTip) {
+  struct Case {
+    UINT id;
+    TrayWindowKind kind;
+    const wchar_t* tip;
+    bool hasParent;
+  } cases[] = {
+      {32806, TrayWindowKind::kAlbumInput, L"Parlourscape【相册生成中】", true},
+      {32805, TrayWindowKind::kAlbumList, L"Parlourscape【相册浏览中】", true},
+      {32863, TrayWindowKind::kCalendar, L"Parlourscape【日历生成中】", true},
+      {32827, TrayWindowKind::kDirectWall, L"Parlourscape【启动墙纸设置】", true},
+      {32772, TrayWindowKind::kVersionSheet, L"Parlourscape【版本信息显示中】", false},
+      {32815, TrayWindowKind::kSettingsSheet, L"Parlourscape【环境设置中】", false},
+  };
+  for (const Case& c : cases) {
+    log.opened.clear();
+    log.calls.clear();
+    HWND mainInside = nullptr, window = nullptr;
+    std::vector<NotifyCall> during;
+    frame->body = [&](HWND w, TrayWindowKind) {
+      window = w;
+      mainInside = ui::MainWindow();
+      // The first blink tick shows the window's tip.
+      PumpUntil(1500, [&] { return !log.calls.empty(); });
+      during = log.calls;
+      return INT_PTR(IDOK);
+    };
+    SendMessageW(hwnd, WM_COMMAND, c.id, 0);
+    ASSERT_EQ(log.opened.size(), 1u) << c.id;
+    EXPECT_EQ(log.opened[0].kind, c.kind) << c.id;
+    EXPECT_EQ(log.opened[0].previousMain, hwnd) << c.id;
+    EXPECT_EQ(log.opened[0].parent, c.hasParent ? hwnd : nullptr) << c.id;
+    EXPECT_EQ(mainInside, window) << "the open window is the main window while it runs";
+    EXPECT_EQ(ui::MainWindow(), hwnd) << "and hands the role back";
+    ASSERT_FALSE(during.empty()) << c.id;
+    EXPECT_EQ(during[0].operation, DWORD(NIM_MODIFY));
+    EXPECT_EQ(during[0].tip, c.tip) << c.id;
+    ASSERT_FALSE(log.calls.empty());
+    EXPECT_EQ(log.calls.back().operation, DWORD(NIM_MODIFY));
+    EXPECT_EQ(log.calls.back().iconId, UINT(IDI_TRAY));
+    EXPECT_EQ(log.calls.back().tip, L"Parlourscape");
+    EXPECT_TRUE(frame->IsIdle());
+  }
+}
+
+TEST_F(TrayFrameTest, IconBlinksWhileAWindowIsOpenAndReturnsAfter) {
+  std::vector<NotifyCall> during;
+  frame->body = [&](HWND, TrayWindowKind) {
+    log.calls.clear();
+    DWORD start = GetTickCount();
+    Pump(300);
+    EXPECT_TRUE(log.calls.empty()) << "the icon keeps still until the first tick";
+    PumpUntil(3000, [&] { return log.calls.size() >= 4; });
+    during = log.calls;
+    EXPECT_GE(GetTickCount() - start, 1400u) << "one change every 500 ms";
+    return INT_PTR(IDOK);
+  };
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_OPEN_ALBUM, 0);
+  ASSERT_GE(during.size(), 4u);
+  for (size_t i = 0; i < during.size(); ++i) {
+    EXPECT_EQ(during[i].operation, DWORD(NIM_MODIFY)) << i;
+    EXPECT_EQ(during[i].iconId, UINT(i % 2 == 0 ? IDI_TRAY : IDI_TRAY_BLINK)) << i;
+    EXPECT_EQ(during[i].tip, L"Parlourscape【相册浏览中】") << i;
+  }
+  const NotifyCall& back = log.calls.back();
+  EXPECT_EQ(back.iconId, UINT(IDI_TRAY));
+  EXPECT_EQ(back.tip, L"Parlourscape");
+  size_t after = log.calls.size();
+  Pump(700);
+  EXPECT_EQ(log.calls.size(), after) << "the blink has stopped";
+}
+
+TEST_F(TrayFrameTest, BusyFrameRefusesAndRaisesTheOpenWindow) {
+  CSettingIO().Write(settings::kDoubleClickModeL, 0);
+  HWND cover = nullptr;
+  bool raised = false, refusedAll = false;
+  frame->body = [&](HWND w, TrayWindowKind) {
+    testdesk::RegisterPlainClass(L"PsTestCover");
+    cover = CreateWindowExW(0, L"PsTestCover", L"cover", WS_POPUP | WS_VISIBLE, 100, 100, 300, 300, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    EXPECT_FALSE(IsWindowVisible(w));
+    Tray(hwnd, WM_RBUTTONUP);
+    Pump(50);
+    raised = IsWindowVisible(w) && !(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Above the cover window in the z-order.
+    for (HWND z = GetTopWindow(nullptr); z; z = GetWindow(z, GW_HWNDNEXT)) {
+      if (z == cover) {
+        raised = false;
+        break;
+      }
+      if (z == w) break;
+    }
+    // A double click, the menu's commands and exit all do nothing now.
+    Tray(hwnd, WM_LBUTTONDBLCLK);
+    SendMessageW(hwnd, WM_COMMAND, ID_TRAY_CALENDAR, 0);
+    SendMessageW(hwnd, WM_COMMAND, ID_TRAY_EXIT, 0);
+    Pump(50);
+    refusedAll = log.opened.size() == 1 && IsWindow(hwnd) && log.menus.empty();
+    // A left click raises it too.
+    ShowWindow(w, SW_HIDE);
+    Tray(hwnd, WM_LBUTTONDOWN);
+    Pump(50);
+    EXPECT_TRUE(IsWindowVisible(w));
+    DestroyWindow(cover);
+    return INT_PTR(IDOK);
+  };
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_NEW_ALBUM, 0);
+  EXPECT_TRUE(raised) << "shown and brought above the other windows, not left on top";
+  EXPECT_TRUE(refusedAll);
+  EXPECT_TRUE(log.menus.empty()) << "no menu while a window is open";
+  EXPECT_FALSE(IsWindowVisible(hwnd)) << "the frame itself is never shown";
+  // Idle again: the left click does nothing, the menu works.
+  Tray(hwnd, WM_LBUTTONDOWN);
+  Tray(hwnd, WM_RBUTTONUP);
+  Pump(50);
+  EXPECT_EQ(log.menus.size(), 1u);
+}
+
+TEST_F(TrayFrameTest, FailedEditorsSayItOtherWindowsStayQuiet) {
+  std::vector<ui::MessageBoxCall> boxes;
+  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
+    boxes.push_back(c);
+    return IDOK;
+  });
+  struct Case {
+    UINT id;
+    INT_PTR result;
+    const wchar_t* message;  // null: none
+  } cases[] = {
+      {32806, IDCANCEL, L"打开新建相册画面失败。"}, {32806, -1, L"打开新建相册画面失败。"},
+      {32806, IDOK, nullptr},                       {32863, IDCANCEL, L"启动日历设置失败。"},
+      {32863, IDOK, nullptr},                       {32805, IDCANCEL, nullptr},
+      {32827, IDCANCEL, nullptr},                   {32815, IDCANCEL, nullptr},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    frame->body = [&](HWND, TrayWindowKind) { return c.result; };
+    SendMessageW(hwnd, WM_COMMAND, c.id, 0);
+    if (!c.message) {
+      EXPECT_TRUE(boxes.empty()) << c.id;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << c.id;
+    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(boxes[0].owner, hwnd);
+    EXPECT_EQ(boxes[0].caption, L"Parlourscape");
+    EXPECT_TRUE(boxes[0].type & MB_ICONWARNING);
+    EXPECT_TRUE(boxes[0].type & MB_SYSTEMMODAL);
+    EXPECT_TRUE(frame->IsIdle());
+  }
+}
+
+TEST_F(TrayFrameTest, CommandsWithoutAWindowYetAreHarmless) {
+  frame->noWindows = true;
+  std::vector<ui::MessageBoxCall> boxes;
+  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
+    boxes.push_back(c);
+    return IDOK;
+  });
+  for (UINT id : {32806u, 32805u, 32863u, 32827u, 32772u, 32815u}) {
+    SendMessageW(hwnd, WM_COMMAND, id, 0);
+    EXPECT_TRUE(frame->IsIdle()) << id;
+    EXPECT_EQ(log.calls.back().tip, L"Parlourscape") << id;
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(TrayFrameTest, DesktopCommandsOpenNoWindow) {
+  testdesk::WallpaperGuard wallpaper;
+  testdesk::FakeShellDesktop shell;
+  testdesk::WriteText(kDesktopKey, L"TileWallpaper", L"1");
+  log.calls.clear();
+
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_CLEAR_WALLPAPER, 0);
+  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"Wallpaper"), L"");
+  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
+
+  shell.SetTextBackground(RGB(9, 9, 9));
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_ICON_TEXT_CLEAR, 0);
+  EXPECT_EQ(shell.TextBackground(), CLR_NONE);
+
+  COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_ICON_TEXT_RESTORE, 0);
+  EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), desktop);
+
+  EXPECT_TRUE(log.opened.empty());
+  EXPECT_TRUE(log.calls.empty()) << "the icon does not blink";
+  EXPECT_TRUE(frame->IsIdle());
+}
+
+TEST_F(TrayFrameTest, HelpFileThatIsNotThereIsReported) {
+  std::vector<ui::MessageBoxCall> boxes;
+  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
+    boxes.push_back(c);
+    return IDOK;
+  });
+  std::string folder = TempDir("help");  // no Plscape.chm in it
+  std::wstring dir(folder.begin(), folder.end());
+  wchar_t old[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, old);
+  SetCurrentDirectoryW(dir.c_str());
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_HELP, 0);
+  SetCurrentDirectoryW(old);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"启动帮助文件失败。\n没有找到帮助文件(Plscape.chm)。");
+  EXPECT_EQ(boxes[0].owner, hwnd);
+}
+
+TEST_F(TrayFrameTest, ExitRemovesTheIconAndEndsTheLoop) {
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_EXIT, 0);
+  EXPECT_TRUE(IsWindow(hwnd)) << "a close request is posted, not carried out on the spot";
+  bool quit = Pump(100);
+  EXPECT_TRUE(log.frameGone);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_TRUE(quit) << "the main window is gone, so the loop ends";
+  ASSERT_FALSE(log.calls.empty());
+  EXPECT_EQ(log.calls.back().operation, DWORD(NIM_DELETE));
+  EXPECT_EQ(log.calls.back().record.uID, 200u);
+  EXPECT_EQ(log.calls.back().record.hWnd, hwnd);
+  EXPECT_EQ(ui::MainWindow(), nullptr);
+}
+
+TEST(BringToFront, ShowsAndRaisesWithoutStayingOnTop) {
+  testdesk::RegisterPlainClass(L"PsTestFront");
+  HWND back = CreateWindowExW(0, L"PsTestFront", L"back", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  HWND front = CreateWindowExW(0, L"PsTestFront", L"front", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  RECT before;
+  GetWindowRect(back, &before);
+  BringToFront(back);
+  EXPECT_TRUE(IsWindowVisible(back));
+  EXPECT_FALSE(GetWindowLongPtrW(back, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  HWND first = nullptr;
+  for (HWND z = GetTopWindow(nullptr); z && !first; z = GetWindow(z, GW_HWNDNEXT))
+    if (z == back || z == front) first = z;
+  EXPECT_EQ(first, back);
+  RECT after;
+  GetWindowRect(back, &after);
+  EXPECT_TRUE(EqualRect(&before, &after)) << "neither moved nor sized";
+  DestroyWindow(front);
+  DestroyWindow(back);
+}
+
+}  // namespace

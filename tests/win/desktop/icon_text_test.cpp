@@ -1,0 +1,59 @@
+#include "desktop/icon_text.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/win/desktop/desktop_fixtures.h"
+
+namespace {
+
+using namespace testdesk;
+
+TEST(IconText, TransparentTextOnTheDesktopListView) {
+  FakeShellDesktop shell;
+  ASSERT_EQ(FindDesktopListView(), shell.list);
+  shell.SetTextBackground(RGB(10, 20, 30));
+  SendMessageW(shell.list, LVM_SETTEXTCOLOR, 0, LPARAM(RGB(200, 100, 50)));
+  EXPECT_TRUE(MakeIconTextTransparent());
+  EXPECT_EQ(shell.TextBackground(), CLR_NONE);
+  EXPECT_EQ(COLORREF(SendMessageW(shell.list, LVM_GETTEXTCOLOR, 0, 0)), RGB(200, 100, 50))
+      << "the text colour stays as the shell has it";
+}
+
+TEST(IconText, MissingDesktopWindowsAreASilentNoOp) {
+  EXPECT_EQ(FindDesktopListView(), nullptr);
+  EXPECT_FALSE(MakeIconTextTransparent()) << "no shell desktop";
+
+  // A view without a list view, and a list view outside the desktop view.
+  FakeShellDesktop noList(false, /*withList=*/false);
+  HWND stray = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD, 0, 0, 10, 10, noList.progman, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(stray, LVM_SETTEXTBKCOLOR, 0, LPARAM(RGB(1, 1, 1)));
+  EXPECT_FALSE(MakeIconTextTransparent());
+  EXPECT_EQ(COLORREF(SendMessageW(stray, LVM_GETTEXTBKCOLOR, 0, 0)), RGB(1, 1, 1));
+}
+
+// Counts WM_SYSCOLORCHANGE at a top-level window, as every window hears it.
+LRESULT CALLBACK CountColourChanges(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SYSCOLORCHANGE) ++*reinterpret_cast<int*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST(IconText, RestoreKeepsTheDesktopColourAndAnnouncesIt) {
+  RegisterPlainClass(L"PsTestColours");
+  HWND w = CreateWindowExW(0, L"PsTestColours", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  int changes = 0;
+  SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&changes));
+  SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountColourChanges));
+  COLORREF before = GetSysColor(COLOR_BACKGROUND);
+  EXPECT_TRUE(RestoreIconTextBackground());
+  Pump(100);
+  EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), before);
+  EXPECT_GE(changes, 1) << "windows hear that the system colours changed";
+  DestroyWindow(w);
+}
+
+}  // namespace
