@@ -5,6 +5,8 @@
 
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/filters.h"
+#include "image/resize.h"
 
 DibImage::~DibImage() {
   DibFree(working_);
@@ -130,4 +132,46 @@ void DibImage::ReplaceWorking(uint8_t* dib) {
   DibFree(working_);
   working_ = dib;
   workingBytes_ = dib ? size_t(DibPackedSize(*DibHead(dib))) : 0;
+}
+
+bool DibImage::MakeGrey(ProgressSink* progress) { return DibMakeGrey(working_, progress); }
+bool DibImage::MakeSepia(ProgressSink* progress) { return DibMakeSepia(working_, progress); }
+bool DibImage::InvertColours(ProgressSink* progress) { return DibInvertColours(working_, progress); }
+bool DibImage::RotateChannels(ProgressSink* progress) { return DibRotateChannels(working_, progress); }
+bool DibImage::FillColour(uint32_t colour, ProgressSink* progress) {
+  return DibFillColour(working_, colour, progress);
+}
+bool DibImage::AdjustHueSatBright(int hueShift, int sat, int bright, ProgressSink* progress) {
+  return DibAdjustHueSatBright(working_, hueShift, sat, bright, progress);
+}
+bool DibImage::MirrorLeftRight() { return DibMirrorLeftRight(working_); }
+bool DibImage::FlipTopBottom() { return DibFlipTopBottom(working_); }
+bool DibImage::Rotate180() { return DibRotate180(working_); }
+
+bool DibImage::RotateClockwise() {
+  uint8_t* turned = DibTurnClockwise(working_);
+  if (!turned) return false;
+  ReplaceWorking(turned);
+  return true;
+}
+
+bool DibImage::RotateCounterClockwise() {
+  uint8_t* turned = DibTurnCounterClockwise(working_);
+  if (!turned) return false;
+  ReplaceWorking(turned);
+  return true;
+}
+
+bool DibImage::Resize(int width, int height, ProgressSink* progress) {
+  uint8_t* resized = nullptr;
+  switch (DibResize(working_, width, height, progress, &resized)) {
+    case ResizeResult::kResized:
+      ReplaceWorking(resized);
+      return true;
+    case ResizeResult::kSameSize:
+      return true;
+    case ResizeResult::kFailed:
+      break;
+  }
+  return false;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "image/progress.h"
+
 struct DibSize {
   int32_t cx = 0;
   int32_t cy = 0;
@@ -40,6 +42,24 @@ class DibImage {
   // Replaces the working copy with `dib` (ownership passes), keeping the
   // original; used by operations that produce a new picture of a new size.
   void ReplaceWorking(uint8_t* dib);
+
+  // Filters and scaling of the working copy (image/filters.h,
+  // image/resize.h); the original copy is left for the caller to restore or
+  // commit. False when the working copy is not a 24-bit picture with a
+  // 40-byte header, or memory is short; the working copy is then unchanged.
+  bool MakeGrey(ProgressSink* progress = nullptr);
+  bool MakeSepia(ProgressSink* progress = nullptr);
+  bool InvertColours(ProgressSink* progress = nullptr);
+  bool RotateChannels(ProgressSink* progress = nullptr);
+  bool FillColour(uint32_t colour, ProgressSink* progress = nullptr);  // 0x00BBGGRR
+  bool AdjustHueSatBright(int hueShift, int sat, int bright, ProgressSink* progress = nullptr);
+  bool MirrorLeftRight();
+  bool FlipTopBottom();
+  bool RotateClockwise();
+  bool RotateCounterClockwise();
+  bool Rotate180();
+  // Same size: true, nothing done or reported.
+  bool Resize(int width, int height, ProgressSink* progress = nullptr);
 
  protected:
   // Hooks for the drawing half: opened after every Free, before loading.

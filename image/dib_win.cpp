@@ -1,6 +1,7 @@
 #include "image/dib_win.h"
 
 #include "image/dib.h"
+#include "image/progress_win.h"
 
 CDib::~CDib() { Free(); }
 
@@ -34,3 +35,26 @@ bool CDib::Draw(HDC dc, int x, int y, int width, int height) {
 bool CDib::DrawPart(HDC dc, int xd, int yd, int xs, int ys, int width, int height) {
   return DrawRect(dc, xd, yd, width, height, xs, ys, width, height);
 }
+
+namespace {
+// The sink of a bar, or none when there is no bar.
+class BarOrNone {
+ public:
+  explicit BarOrNone(HWND bar) : sink_(bar), bar_(bar) {}
+  ProgressSink* get() { return bar_ ? &sink_ : nullptr; }
+
+ private:
+  ProgressBarSink sink_;
+  HWND bar_;
+};
+}  // namespace
+
+bool CDib::MakeGrey(HWND bar) { return DibImage::MakeGrey(BarOrNone(bar).get()); }
+bool CDib::MakeSepia(HWND bar) { return DibImage::MakeSepia(BarOrNone(bar).get()); }
+bool CDib::InvertColours(HWND bar) { return DibImage::InvertColours(BarOrNone(bar).get()); }
+bool CDib::RotateChannels(HWND bar) { return DibImage::RotateChannels(BarOrNone(bar).get()); }
+bool CDib::FillColour(COLORREF colour, HWND bar) { return DibImage::FillColour(colour, BarOrNone(bar).get()); }
+bool CDib::AdjustHueSatBright(int hueShift, int sat, int bright, HWND bar) {
+  return DibImage::AdjustHueSatBright(hueShift, sat, bright, BarOrNone(bar).get());
+}
+bool CDib::Resize(int width, int height, HWND bar) { return DibImage::Resize(width, height, BarOrNone(bar).get()); }

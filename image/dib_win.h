@@ -26,6 +26,16 @@ class CDib : public DibImage {
 
   HDRAWDIB DrawHandle() const { return drawHandle_; }
 
+  // The filters and Resize with a progress bar control (or none) that gets
+  // the positions (image/progress_win.h).
+  bool MakeGrey(HWND bar = nullptr);
+  bool MakeSepia(HWND bar = nullptr);
+  bool InvertColours(HWND bar = nullptr);
+  bool RotateChannels(HWND bar = nullptr);
+  bool FillColour(COLORREF colour, HWND bar = nullptr);
+  bool AdjustHueSatBright(int hueShift, int sat, int bright, HWND bar = nullptr);
+  bool Resize(int width, int height, HWND bar = nullptr);
+
  protected:
   bool OpenDrawHandle() override;
 

@@ -1,0 +1,17 @@
+// Conversions that need the screen: any packed DIB to 24 bits through GDI,
+// and the thumbnail packing with its message.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Draws *dib into a 24-bit DIB section compatible with `dc` and reads it
+// back; on success *dib is freed and replaced by the 24-bit picture (40-byte
+// header, bottom-up). On failure a warning owned by `owner` says what went
+// wrong, and *dib is left as it was.
+bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib);
+
+// PackForScreenPixels (image/convert.h) with the warning when memory is
+// short; false for an unknown kind as well.
+bool PackForScreen(HWND owner, int kind, int width, int height, const uint8_t* src, uint8_t** out);
