@@ -101,7 +101,7 @@ int LoadPicture(const std::filesystem::path& path, uint8_t** dib, int sizeHint, 
   uint8_t header[kHeaderBufferSize];
   if (!ReadHeaderBuffer(path, image, imageSize, header)) return kLoadCannotOpen;
 
-  int result;
+  int result = kLoadNoReader;
   switch (DetectBuiltin(header)) {
     case Builtin::kAlbumBmp: result = ReadBmp(path, image, imageSize, size_t(kAlbumPictureOffset), dib); break;
     case Builtin::kAlbumPng: result = ReadPngFile(path, kAlbumPictureOffset, dib); break;

@@ -268,6 +268,8 @@ int CSpiHost::Decode(int index, const std::filesystem::path& path, const uint8_t
   // On failure the plug-in keeps what it made; what it leaves in the two
   // variables then need not be handles at all.
   if (rc != 0) return kLoadPluginData;
+  // One block handed back as both would be freed twice.
+  if (infoHandle == bitsHandle) bitsHandle = nullptr;
   LocalBlock info(infoHandle), bits(bitsHandle);
   const size_t infoSize = info.Size(), bitsSize = bits.Size();
   if (infoSize == 0 || bitsSize == 0) return kLoadPluginData;
