@@ -121,6 +121,11 @@ bool PlanPicture(PngReader* r) {
   if (setjmp(png_jmpbuf(r->png))) return false;
   png_set_read_fn(r->png, &r->source, ReadSourceBytes);
   png_set_user_limits(r->png, png_uint_32(kDibMaxEdge), png_uint_32(kDibMaxEdge));
+  // Only IHDR, PLTE, tRNS, IDAT and IEND matter here. Every other chunk is
+  // skipped unread, so that a text or profile chunk claiming gigabytes
+  // costs neither memory nor time.
+  png_set_keep_unknown_chunks(r->png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(r->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(r->png, r->info);
 
   int bitDepth = 0, colorType = 0, interlace = 0;
