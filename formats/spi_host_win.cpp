@@ -336,7 +336,7 @@ int CSpiHost::ListArchive(const std::filesystem::path& archive, SpiFileInfo** en
   if (!SpiAnsiPath(archive, &ansi)) return kLoadNoReader;
   int slot = -1;
   for (int i = 0; i < count_ && slot < 0; ++i)
-    if (Probe(i, archive, header) == PluginMatch::kArchive) slot = i;
+    if (plugins_[i].isArchive && Probe(i, archive, header) == PluginMatch::kArchive) slot = i;
   if (slot < 0) return kLoadNoReader;
   BindPlugin(slot);
 
