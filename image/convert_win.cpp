@@ -65,9 +65,15 @@ bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib) {
   // new picture is complete.
   s.draw_ = DrawDibOpen();
   if (!s.draw_) return Fail(owner, L"生成目标失败。");
-  DrawDibRealize(s.draw_, s.dc_, TRUE);
-  DrawDibDraw(s.draw_, s.dc_, 0, 0, bm.bmWidth, bm.bmHeight, reinterpret_cast<BITMAPINFOHEADER*>(*dib),
-              DibBits(*dib), 0, 0, width, height, DDF_BACKGROUNDPAL);
+  if (source.height > 0) {
+    DrawDibRealize(s.draw_, s.dc_, TRUE);
+    DrawDibDraw(s.draw_, s.dc_, 0, 0, bm.bmWidth, bm.bmHeight, reinterpret_cast<BITMAPINFOHEADER*>(*dib),
+                DibBits(*dib), 0, 0, width, height, DDF_BACKGROUNDPAL);
+  } else {
+    // The draw service takes rows bottom first only; GDI knows both orders.
+    StretchDIBits(s.dc_, 0, 0, bm.bmWidth, bm.bmHeight, 0, 0, width, height, DibBits(*dib),
+                  reinterpret_cast<const BITMAPINFO*>(*dib), DIB_RGB_COLORS, SRCCOPY);
+  }
   GdiFlush();
 
   const size_t stride = size_t(DibStride(width, 24));

@@ -1,0 +1,93 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "image/convert_win.h"
+#include "image/dib.h"
+#include "tests/support/bmp_builder.h"
+#include "ui/message_box.h"
+
+namespace {
+
+uint8_t* Block(const std::vector<uint8_t>& bytes) {
+  uint8_t* dib = DibAlloc(bytes.size());
+  std::memcpy(dib, bytes.data(), bytes.size());
+  return dib;
+}
+
+struct Messages {
+  std::vector<std::wstring> texts;
+  Messages() {
+    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
+      texts.push_back(c.text);
+      EXPECT_EQ(c.caption, L"Parlourscape");
+      EXPECT_TRUE(c.type & MB_ICONWARNING);
+      return IDOK;
+    });
+  }
+  ~Messages() { ui::SetMessageBoxHook(nullptr); }
+};
+
+TEST(ConvertDibTo24, AnyDepthBecomesTheSamePictureIn24Bits) {
+  HDC screen = GetDC(nullptr);
+  const Picture palette = PalettePicture(13, 7, 16, 3);
+  const Picture any = RandomPicture(13, 7, 4);
+  const struct {
+    const char* what;
+    BmpSpec spec;
+    const Picture* pic;
+  } cases[] = {
+      {"8-bit", EncodeUncompressed(palette, 8), &palette},
+      {"4-bit", EncodeUncompressed(palette, 4), &palette},
+      {"32-bit", EncodeUncompressed(any, 32), &any},
+      {"24-bit", EncodeUncompressed(any, 24), &any},
+      {"24-bit top-down", EncodeUncompressed(any, 24, true), &any},
+  };
+  Messages messages;
+  for (const auto& c : cases) {
+    uint8_t* dib = Block(PackedDib(c.spec));
+    ASSERT_TRUE(ConvertDibTo24(nullptr, screen, &dib)) << c.what;
+    EXPECT_TRUE(DibIsCanonical24(dib)) << c.what;
+    EXPECT_EQ(DibHead(dib)->size, 40u);
+    EXPECT_EQ(DibHead(dib)->clrUsed, 0u);
+    const Picture out = PictureOfDib(dib);
+    EXPECT_TRUE(out.pixels == c.pic->pixels) << c.what;
+    DibFree(dib);
+  }
+  EXPECT_TRUE(messages.texts.empty());
+  ReleaseDC(nullptr, screen);
+}
+
+TEST(ConvertDibTo24, ARefusedPictureIsKeptAndReported) {
+  HDC screen = GetDC(nullptr);
+  BmpSpec spec = EncodeUncompressed(RandomPicture(4, 4, 1), 24);
+  std::vector<uint8_t> bytes = PackedDib(spec);
+  bytes[14] = 7;  // seven bits per pixel
+  uint8_t* dib = Block(bytes);
+  uint8_t* const before = dib;
+  Messages messages;
+  EXPECT_FALSE(ConvertDibTo24(nullptr, screen, &dib));
+  EXPECT_EQ(dib, before) << "the caller's block is neither freed nor replaced";
+  EXPECT_EQ(std::vector<uint8_t>(dib, dib + bytes.size()), bytes);
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_EQ(messages.texts[0], L"读取BMP信息失败。");
+  DibFree(dib);
+  ReleaseDC(nullptr, screen);
+}
+
+TEST(PackForScreen, UnknownKindsAreRefusedWithoutAMessage) {
+  Messages messages;
+  const std::vector<uint8_t> src(8, 0xFF);
+  uint8_t* out = nullptr;
+  EXPECT_FALSE(PackForScreen(nullptr, 1, 1, 1, src.data(), &out));
+  EXPECT_EQ(out, nullptr);
+  ASSERT_TRUE(PackForScreen(nullptr, 3, 1, 1, src.data(), &out));
+  EXPECT_EQ(out[0] | out[1] << 8, 0xFFDF);
+  DibFree(out);
+  EXPECT_TRUE(messages.texts.empty());
+}
+
+}  // namespace
