@@ -19,8 +19,13 @@ bool PlanBlock(const BmpFileHeader& fh, const DibHeader& h, uint64_t available, 
   if (!DibHeaderIsSane(h)) return false;
   // A large uncompressed picture of which the source holds only a sliver is
   // a lie, not a truncated download: refuse it rather than allocate for it.
+  // Measured on what the readers will allocate for it too (24 bits a pixel),
+  // so a low bit depth does not slip a huge picture through.
   const uint64_t pixels = DibImageBytes(h);
-  if (h.compression == kDibRgb && pixels > kBigPicture && available < DibPixelOffset(h) + pixels / 8) return false;
+  const uint64_t as24 = DibStride(h.width, 24) * DibAbsHeight(h);
+  if (h.compression == kDibRgb && std::max(pixels, as24) > kBigPicture &&
+      available < DibPixelOffset(h) + pixels / 8)
+    return false;
   const uint64_t declared = uint64_t(fh.size) - 14;
   *readBytes = std::min(declared, available);
   *blockBytes = std::max<uint64_t>(DibPackedSize(h), *readBytes);

@@ -102,6 +102,14 @@ TEST_F(BmpFileTest, AbsurdGeometryIsRefusedAndBlocksCoverTheGeometry) {
   WriteFileBytes(Path("big.bmp"), BmpFileBytes(big));
   EXPECT_FALSE(ReadBmpBlock(Path("big.bmp"), 0, &block));
 
+  // The same at 4 bits: 66 MB of pixel data, but 400 MB once converted.
+  big.width = 4109;
+  big.height = 32257;
+  big.bitCount = 4;
+  big.table.assign(16, 0);
+  WriteFileBytes(Path("big4.bmp"), BmpFileBytes(big));
+  EXPECT_FALSE(ReadBmpBlock(Path("big4.bmp"), 0, &block));
+
   // A declared total of 4 GB in a small file: the block is what the
   // geometry needs, not what the header claims.
   std::vector<uint8_t> liar = BmpFileBytes(EncodeUncompressed(RandomPicture(3, 3, 5), 24));
