@@ -1,16 +1,27 @@
-// The real program in tray mode: its hidden tray window answers the exit
-// command, and the process ends and frees its instance mutex.
+// The real program in tray mode: its hidden tray window carries out the menu
+// commands it is sent, and the exit command ends the process and frees its
+// instance mutex.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "app/main_app.h"
+#include "desktop/wallpaper.h"
 #include "res/resource.h"
+#include "tests/support/bmp_builder.h"
 #include "tests/support/process_win.h"
+#include "tests/win/desktop/desktop_fixtures.h"
 
 namespace {
 
-TEST(TrayProgram, ExitCommandEndsTheProgramAndFreesTheMutex) {
+TEST(TrayProgram, RemovesTheWallpaperAndExits) {
+  testdesk::WallpaperGuard wallpaper;
+  std::string folder = TempDir("tray-exe");
+  std::string bmp = folder + "\\wall.bmp";
+  WriteFileBytes(bmp, BmpFileBytes(EncodeUncompressed(RandomPicture(8, 8, 3), 24)));
+  ASSERT_TRUE(ApplyWallpaper(std::wstring(bmp.begin(), bmp.end()).c_str(), kWallpaperTile));
+  ASSERT_NE(testdesk::ReadText(kDesktopKey, L"Wallpaper"), L"");
+
   ASSERT_FALSE(MutexExists(kTrayMutex)) << "another tray instance is still running";
   ChildProcess program;
   ASSERT_TRUE(program.Start(ProgramPath(), L""));
@@ -19,6 +30,13 @@ TEST(TrayProgram, ExitCommandEndsTheProgramAndFreesTheMutex) {
   EXPECT_FALSE(IsWindowVisible(tray));
   EXPECT_TRUE(MutexExists(kTrayMutex));
 
+  // "取消墙纸(&D)"
+  ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_CLEAR_WALLPAPER, 0));
+  EXPECT_TRUE(testdesk::PumpUntil(5000, [] { return testdesk::ReadText(kDesktopKey, L"Wallpaper").empty(); }))
+      << "the wallpaper is still set";
+  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
+
+  // "退出(&X)"
   ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_EXIT, 0));
   ASSERT_TRUE(program.WaitExit(15000)) << "the program did not end";
   EXPECT_EQ(program.ExitCode(), 0u);

@@ -100,6 +100,7 @@ class TestFrame : public CMainFrame {
 
   WindowBody body;             // what an opened window does
   bool noWindows = false;      // as in a build without the windows
+  bool realWindows = false;    // the program's own windows
   bool realMenu = false;       // track the real menu (the test must end it)
   std::function<void(HMENU)> onMenu;
 
@@ -114,6 +115,7 @@ class TestFrame : public CMainFrame {
   std::unique_ptr<CTrayModalWindow> MakeTrayWindow(TrayWindowKind kind, HWND previousMain, HWND parent) override {
     if (noWindows) return nullptr;
     log_->opened.push_back({kind, previousMain, parent});
+    if (realWindows) return CMainFrame::MakeTrayWindow(kind, previousMain, parent);
     return std::make_unique<StandInWindow>(kind, previousMain, parent, body);
   }
   void TrackTrayMenu(HMENU popup, POINT at) override {

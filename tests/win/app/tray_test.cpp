@@ -229,10 +229,11 @@ TEST_F(TrayFrameTest, BusyFrameRefusesAndRaisesTheOpenWindow) {
   HWND cover = nullptr;
   bool raised = false, refusedAll = false;
   frame->body = [&](HWND w, TrayWindowKind) {
+    // The open window is on screen, but another window covers it.
+    ShowWindow(w, SW_SHOWNA);
     testdesk::RegisterPlainClass(L"PsTestCover");
     cover = CreateWindowExW(0, L"PsTestCover", L"cover", WS_POPUP | WS_VISIBLE, 100, 100, 300, 300, nullptr, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
-    EXPECT_FALSE(IsWindowVisible(w));
     Tray(hwnd, WM_RBUTTONUP);
     Pump(50);
     raised = IsWindowVisible(w) && !(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
@@ -268,6 +269,48 @@ TEST_F(TrayFrameTest, BusyFrameRefusesAndRaisesTheOpenWindow) {
   Tray(hwnd, WM_RBUTTONUP);
   Pump(50);
   EXPECT_EQ(log.menus.size(), 1u);
+}
+
+// What the single-picture window showed the test while it was open.
+struct DirectWallSeen {
+  HWND dialog = nullptr;
+  HWND main = nullptr;
+  HWND owner = nullptr;
+  bool busy = false;
+  bool frameIdle = true;
+};
+DirectWallSeen g_directSeen;
+CMainFrame* g_directFrame = nullptr;
+
+TEST_F(TrayFrameTest, WallpaperCommandOpensTheSinglePictureWindow) {
+  frame->realWindows = true;
+  g_directSeen = DirectWallSeen{};
+  g_directFrame = frame;
+  // The window runs its own modal loop: a timer looks at it and closes it.
+  UINT_PTR t = SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dlg = FindWindowW(L"#32770", L"墙纸设置");
+    if (!dlg) return;
+    KillTimer(nullptr, id);
+    g_directSeen.dialog = dlg;
+    g_directSeen.main = ui::MainWindow();
+    g_directSeen.owner = GetWindow(dlg, GW_OWNER);
+    g_directSeen.busy = g_directFrame->IsBusy(TrayWindowKind::kDirectWall);
+    g_directSeen.frameIdle = g_directFrame->IsIdle();
+    PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_WALLPAPER, 0);
+  KillTimer(nullptr, t);
+  ASSERT_NE(g_directSeen.dialog, nullptr) << "the window did not open";
+  EXPECT_EQ(g_directSeen.main, g_directSeen.dialog) << "it is the main window while it runs";
+  EXPECT_EQ(g_directSeen.owner, hwnd);
+  EXPECT_TRUE(g_directSeen.busy);
+  EXPECT_FALSE(g_directSeen.frameIdle);
+  EXPECT_FALSE(IsWindow(g_directSeen.dialog));
+  EXPECT_EQ(ui::MainWindow(), hwnd) << "closing it hands the role back; the program goes on";
+  EXPECT_TRUE(IsWindow(hwnd));
+  EXPECT_FALSE(Pump(50)) << "no quit message";
+  EXPECT_TRUE(frame->IsIdle());
+  EXPECT_EQ(log.calls.back().tip, L"Parlourscape");
 }
 
 TEST_F(TrayFrameTest, FailedEditorsSayItOtherWindowsStayQuiet) {
