@@ -67,6 +67,12 @@ bool CMainFrame::IsIdle() const {
   return true;
 }
 
+// Each window is built with `previousMain` as its previous main window and
+// `parent` as its parent (none for the property sheets, which open on page 2
+// in version mode and on page 0 in settings mode). The album editor
+// (CAlbumInputDlg), the album list (CAlbumListDlg), the calendar editor
+// (CCalendarDlg) and the property sheet (CMyPropertySheet) join here as they
+// are built; until then their commands open nothing.
 std::unique_ptr<CTrayModalWindow> CMainFrame::MakeTrayWindow(TrayWindowKind kind, HWND previousMain, HWND parent) {
   switch (kind) {
     case TrayWindowKind::kDirectWall:
