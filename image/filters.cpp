@@ -1,5 +1,6 @@
 #include "image/filters.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -142,6 +143,19 @@ void MirrorScalar(uint8_t* row, int lo, int hi) {  // pixels lo..hi-1
 // Luminance keys 30 r + 59 g + 11 b for the sepia table.
 void SepiaKeysScalar(const uint8_t* p, int n, uint16_t* keys) {
   for (int x = 0; x < n; ++x, p += 3) keys[x] = uint16_t(11 * p[0] + 59 * p[1] + 30 * p[2]);
+}
+
+// Pixels given as 32-bit blue, green, red, x into their three bytes. Each
+// four-byte store spills into the next pixel, which its own store then
+// covers; the last pixel is stored in three bytes, so nothing after it is
+// touched.
+void PackPixelsScalar(const uint32_t* e, int n, uint8_t* out) {
+  if (n <= 0) return;
+  for (int i = 0; i + 1 < n; ++i) std::memcpy(out + 3 * i, e + i, 4);
+  const uint32_t last = e[n - 1];
+  out[3 * (n - 1)] = uint8_t(last);
+  out[3 * (n - 1) + 1] = uint8_t(last >> 8);
+  out[3 * (n - 1) + 2] = uint8_t(last >> 16);
 }
 
 #ifdef PS_X86
@@ -346,6 +360,23 @@ PS_SSSE3 void SepiaKeysSsse3(const uint8_t* p, int n, uint16_t* keys) {
   SepiaKeysScalar(p, n - x, keys + x);
 }
 
+// Four pixels of a vector lose their fourth bytes and close up to twelve.
+constexpr Lanes kDropFourth = {{0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0x80, 0x80, 0x80, 0x80}};
+
+PS_SSSE3 void PackPixelsSsse3(const uint32_t* e, int n, uint8_t* out) {
+  const __m128i drop = Table(kDropFourth);
+  int i = 0;
+  for (; i + 16 <= n; i += 16, out += 48) {
+    const __m128i* v = reinterpret_cast<const __m128i*>(e + i);
+    const __m128i c0 = _mm_shuffle_epi8(_mm_loadu_si128(v), drop), c1 = _mm_shuffle_epi8(_mm_loadu_si128(v + 1), drop);
+    const __m128i c2 = _mm_shuffle_epi8(_mm_loadu_si128(v + 2), drop), c3 = _mm_shuffle_epi8(_mm_loadu_si128(v + 3), drop);
+    Store(out, _mm_or_si128(c0, _mm_slli_si128(c1, 12)));
+    Store(out + 16, _mm_or_si128(_mm_srli_si128(c1, 4), _mm_slli_si128(c2, 8)));
+    Store(out + 32, _mm_or_si128(_mm_srli_si128(c2, 8), _mm_slli_si128(c3, 4)));
+  }
+  PackPixelsScalar(e + i, n - i, out);
+}
+
 #endif  // PS_X86
 
 // ---------------------------------------------------------------------------
@@ -353,20 +384,22 @@ PS_SSSE3 void SepiaKeysSsse3(const uint8_t* p, int n, uint16_t* keys) {
 
 using RowFn = void (*)(uint8_t* row, int width);
 using KeysFn = void (*)(const uint8_t* row, int width, uint16_t* keys);
+using PackFn = void (*)(const uint32_t* pixels, int n, uint8_t* out);
 
 struct Kernels {
   RowFn grey;
   RowFn rotate;
   RowFn mirror;
   KeysFn sepiaKeys;
+  PackFn pack;
 };
 
 void MirrorScalarRow(uint8_t* row, int n) { MirrorScalar(row, 0, n); }
 
-const Kernels kScalarKernels = {GreyScalar, RotateScalar, MirrorScalarRow, SepiaKeysScalar};
+const Kernels kScalarKernels = {GreyScalar, RotateScalar, MirrorScalarRow, SepiaKeysScalar, PackPixelsScalar};
 #ifdef PS_X86
-const Kernels kSse2Kernels = {GreySse2, RotateSse2, MirrorSse2, SepiaKeysSse2};
-const Kernels kSsse3Kernels = {GreySsse3, RotateSse2, MirrorSsse3, SepiaKeysSsse3};
+const Kernels kSse2Kernels = {GreySse2, RotateSse2, MirrorSse2, SepiaKeysSse2, PackPixelsScalar};
+const Kernels kSsse3Kernels = {GreySsse3, RotateSse2, MirrorSsse3, SepiaKeysSsse3, PackPixelsSsse3};
 #endif
 
 SimdLevel DetectLevel() {
@@ -441,42 +474,27 @@ const SepiaTable& Sepia() {
   return table;
 }
 
+// A chunk at a time: keys, table entries, the rare pixels whose key does
+// not decide computed from their own bytes, then all written at once.
 void SepiaRow(uint8_t* row, int width, const SepiaTable& table) {
   constexpr int kChunk = 512;
   uint16_t keys[kChunk];
-  int pending[kChunk];
+  uint32_t pixels[kChunk];
+  const Kernels& k = K();
   for (int x0 = 0; x0 < width; x0 += kChunk) {
     const int n = width - x0 < kChunk ? width - x0 : kChunk;
     uint8_t* p = row + 3 * size_t(x0);
-    K().sepiaKeys(p, n, keys);
-    // Four-byte stores: each one spills a zero into the next pixel's blue,
-    // which that pixel's own store then covers. The chunk's last pixel is
-    // stored in three bytes so that nothing beyond it is touched.
-    int npending = 0;
+    k.sepiaKeys(p, n, keys);
+    uint32_t any = 0;
     for (int i = 0; i < n; ++i) {
       const uint32_t e = table.entry[keys[i]];
-      uint8_t* q = p + 3 * i;
-      if (e & kSepiaByColour) {
-        pending[npending++] = i;
-      } else if (i + 1 < n) {
-        std::memcpy(q, &e, 4);
-      } else {
-        q[0] = uint8_t(e);
-        q[1] = uint8_t(e >> 8);
-        q[2] = uint8_t(e >> 16);
-      }
+      pixels[i] = e;
+      any |= e;
     }
-    // A pixel left out may have lost its blue to its neighbour's spill; its
-    // key, green and red give it back.
-    for (int k = 0; k < npending; ++k) {
-      uint8_t* q = p + 3 * pending[k];
-      const int key = keys[pending[k]], g = q[1], r = q[2];
-      const int b = (key - 59 * g - 30 * r) / 11;
-      const uint32_t e = SepiaExact(r, g, b);
-      q[0] = uint8_t(e);
-      q[1] = uint8_t(e >> 8);
-      q[2] = uint8_t(e >> 16);
-    }
+    if (any & kSepiaByColour)
+      for (int i = 0; i < n; ++i)
+        if (pixels[i] & kSepiaByColour) pixels[i] = SepiaExact(p[3 * i + 2], p[3 * i + 1], p[3 * i]);
+    k.pack(pixels, n, p);
   }
 }
 
@@ -493,8 +511,12 @@ struct Reciprocals {
     for (uint64_t d = 1; d < 511; ++d) m[d] = (uint64_t(1) << 32) / d + 1;
   }
   unsigned Div(unsigned n, unsigned d) const { return unsigned((n * m[d]) >> 32); }
-  // Truncating toward zero, as integer division does.
-  int DivSigned(int n, unsigned d) const { return n < 0 ? -int(Div(unsigned(-n), d)) : int(Div(unsigned(n), d)); }
+  // Truncating toward zero, as integer division does; without a branch.
+  int DivSigned(int n, unsigned d) const {
+    const int sign = n >> 31;
+    const int q = int(Div(unsigned((n ^ sign) - sign), d));
+    return (q ^ sign) - sign;
+  }
 };
 
 const Reciprocals& Recip() {
@@ -524,42 +546,49 @@ void BuildHsbTables(int hueShift, int sat, int bright, HsbTables* t) {
   }
 }
 
-inline int Channel(int a, int m1, int m2) {
-  if (a < 0) a += 360;
-  else if (a >= 360) a -= 360;
-  // (m2 - m1) * a div 60 with both factors >= 0; the compiler turns the
-  // constant division into a multiplication.
-  if (a < 60) return m1 + (m2 - m1) * a / 60;
-  if (a < 180) return m2;
-  if (a >= 240) return m1;
-  return m1 + (m2 - m1) * (240 - a) / 60;
-}
+// The hue circle's ramps: channel value m1 + (m2 - m1) x ramp div 60, which
+// is m1 + (m2 - m1) x a div 60 below 60, m2 below 180, m1 from 240 on and
+// m1 + (m2 - m1) x (240 - a) div 60 in between.
+struct HueRamp {
+  uint8_t at[360];
+  constexpr HueRamp() : at() {
+    for (int a = 0; a < 360; ++a) at[a] = uint8_t(a < 60 ? a : a < 180 ? 60 : a >= 240 ? 0 : 240 - a);
+  }
+};
+constexpr HueRamp kHueRamp;
 
+// Written without branches on the pixel's values: in a photograph the
+// strongest channel and the hue sector change from one pixel to the next.
 void HsbRow(uint8_t* p, int width, const HsbTables& t, const Reciprocals& rc) {
   for (int x = 0; x < width; ++x, p += 3) {
     const int x1 = p[0], x2 = p[1], x3 = p[2];
-    const int mx = x1 > x2 ? (x1 > x3 ? x1 : x3) : (x2 > x3 ? x2 : x3);
-    const int mn = x1 < x2 ? (x1 < x3 ? x1 : x3) : (x2 < x3 ? x2 : x3);
-    const int l = (mx + mn) / 2;
-    int s = 0, h = 0;
-    if (mx != mn) {
-      const int d = mx - mn;
-      s = int(rc.Div(unsigned(d * 255), unsigned(l >= 128 ? 510 - mx - mn : mx + mn)));
-      if (x1 == mx) h = rc.DivSigned((x2 - x3) * 60, unsigned(d));
-      else if (x2 == mx) h = rc.DivSigned((x3 - x1) * 60, unsigned(d)) + 120;
-      else h = rc.DivSigned((x1 - x2) * 60, unsigned(d)) + 240;
-      if (h < 0) h += 360;
-      else if (h >= 360) h -= 360;
+    const int mx = std::max(x1, std::max(x2, x3)), mn = std::min(x1, std::min(x2, x3));
+    const int l = (mx + mn) >> 1, d = mx - mn;
+    // A grey pixel has d = 0, and dividing by the reciprocal of 0 gives 0.
+    int s = int(rc.Div(unsigned(d * 255), unsigned(l >= 128 ? 510 - mx - mn : mx + mn)));
+    // The first byte wins a tie for the maximum, then the second.
+    int num = x1 - x2, from = 240;
+    if (x2 == mx) {
+      num = x3 - x1;
+      from = 120;
     }
+    if (x1 == mx) {
+      num = x2 - x3;
+      from = 0;
+    }
+    int h = rc.DivSigned(num * 60, unsigned(d)) + from;
+    h += h < 0 ? 360 : 0;
+    h -= h >= 360 ? 360 : 0;
     s = t.sat[s];
     h += t.hueShift;
-    if (h < 0) h += 360;
-    else if (h >= 360) h -= 360;
+    h += h < 0 ? 360 : 0;
+    h -= h >= 360 ? 360 : 0;
     const int m2 = l >= 128 ? s + l - l * s / 255 : l * (s + 255) / 255;
-    const int m1 = 2 * l - m2;
-    p[0] = t.bright[Channel(h + 120, m1, m2)];
-    p[1] = t.bright[Channel(h, m1, m2)];
-    p[2] = t.bright[Channel(h - 120, m1, m2)];
+    const int m1 = 2 * l - m2, dm = m2 - m1;
+    const int a1 = h + 120 >= 360 ? h - 240 : h + 120, a3 = h < 120 ? h + 240 : h - 120;
+    p[0] = t.bright[m1 + dm * kHueRamp.at[a1] / 60];
+    p[1] = t.bright[m1 + dm * kHueRamp.at[h] / 60];
+    p[2] = t.bright[m1 + dm * kHueRamp.at[a3] / 60];
   }
 }
 

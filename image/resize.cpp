@@ -129,59 +129,95 @@ double PlainSlack(int w, int h, uint32_t widestX, uint32_t widestY) {
   return 2 * (255 * n * weightError + 255 * (2 * n + 4) * u + 256 * u);
 }
 
-// Rounds sum / units + 1/2 down and tells whether the plain computation
-// could have come out otherwise.
+// Rounds sum / units + 1/2 down, exactly, and tells whether the plain
+// computation could have come out otherwise: bit 8 of the result is set when
+// the remainder lies within the slack of a rounding boundary.
 class AreaRounding {
  public:
+  static constexpr uint32_t kDoubtful = 0x100;
+
   AreaRounding(uint64_t units, double slack) : twice_(2 * units), units_(units) {
-    inverse_ = 1.0 / double(twice_);
     near_ = uint64_t(double(twice_) * slack) + 1;
+#ifdef __SIZEOF_INT128__
+    // floor(n / d) = (n m) >> 64 with m = floor(2^64 / d) + 1 while n d < 2^64;
+    // here n < 511 units <= 511 x 2^27 and d = 2 units <= 2^28.
+    magic_ = uint64_t((static_cast<unsigned __int128>(1) << 64) / twice_) + 1;
+#else
+    inverse_ = 1.0 / double(twice_);
+#endif
   }
-  // Returns the byte; *doubtful when the remainder is within the slack.
-  uint8_t Round(uint64_t sum, bool* doubtful) const {
+
+  uint32_t Round(uint64_t sum) const {
     const uint64_t n = 2 * sum + units_;
+#ifdef __SIZEOF_INT128__
+    const uint64_t q = uint64_t((static_cast<unsigned __int128>(n) * magic_) >> 64);
+    const uint64_t r = n - q * twice_;
+#else
     int64_t q = int64_t(double(n) * inverse_);
-    int64_t r = int64_t(n) - q * int64_t(twice_);
-    if (r < 0) {
+    int64_t rs = int64_t(n) - q * int64_t(twice_);
+    if (rs < 0) {
       --q;
-      r += int64_t(twice_);
-    } else if (r >= int64_t(twice_)) {
+      rs += int64_t(twice_);
+    } else if (rs >= int64_t(twice_)) {
       ++q;
-      r -= int64_t(twice_);
+      rs -= int64_t(twice_);
     }
-    *doubtful = uint64_t(r) < near_ || uint64_t(r) > twice_ - near_;
-    return uint8_t(q);
+    const uint64_t r = uint64_t(rs);
+#endif
+    return uint32_t(q) | (r < near_ || r > twice_ - near_ ? kDoubtful : 0);
   }
-  uint64_t maxSum() const { return 255 * units_; }
 
  private:
   uint64_t twice_;
   uint64_t units_;
-  double inverse_;
   uint64_t near_;
+#ifdef __SIZEOF_INT128__
+  uint64_t magic_;
+#else
+  double inverse_;
+#endif
 };
 
-// Horizontal sums of one source row: out[3j + ch] = sum of weight x byte.
-void AreaRow(const uint8_t* row, const Span* spans, const uint32_t* weights, int targetWidth, uint32_t* out) {
-  for (int j = 0; j < targetWidth; ++j, out += 3) {
-    const Span& s = spans[j];
-    const uint8_t* p = row + 3 * size_t(s.first);
-    const uint32_t* a = weights + s.offset;
-    uint32_t b = 0, g = 0, r = 0;
-    for (uint32_t t = 0; t < s.count; ++t, p += 3) {
-      b += a[t] * p[0];
-      g += a[t] * p[1];
-      r += a[t] * p[2];
-    }
-    out[0] = b;
-    out[1] = g;
-    out[2] = r;
-  }
+// Sums of weight x byte down the rows of one band, for every byte of a row.
+// The sums stay below 255 x (h / g) < 2^24.
+void AddRow(const uint8_t* row, uint32_t weight, uint32_t* v, size_t n) {
+  for (size_t b = 0; b < n; ++b) v[b] += weight * row[b];
 }
 
-template <class Acc>
-void AddScaled(Acc* acc, const uint32_t* row, uint32_t weight, size_t n) {
-  for (size_t x = 0; x < n; ++x) acc[x] += Acc(weight) * row[x];
+#ifdef PS_X86
+// Two rows at once: their bytes interleaved as 16-bit pairs, each pair
+// weighed and added by one multiply-add (weights below 2^15).
+void AddRowPair(const uint8_t* r0, const uint8_t* r1, uint32_t w0, uint32_t w1, uint32_t* v, size_t n) {
+  const __m128i zero = _mm_setzero_si128(), w = _mm_set1_epi32(int(w0 | w1 << 16));
+  size_t b = 0;
+  for (; b + 16 <= n; b += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + b));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + b));
+    const __m128i alo = _mm_unpacklo_epi8(a, zero), ahi = _mm_unpackhi_epi8(a, zero);
+    const __m128i clo = _mm_unpacklo_epi8(c, zero), chi = _mm_unpackhi_epi8(c, zero);
+    const __m128i sums[4] = {_mm_madd_epi16(_mm_unpacklo_epi16(alo, clo), w),
+                             _mm_madd_epi16(_mm_unpackhi_epi16(alo, clo), w),
+                             _mm_madd_epi16(_mm_unpacklo_epi16(ahi, chi), w),
+                             _mm_madd_epi16(_mm_unpackhi_epi16(ahi, chi), w)};
+    for (int k = 0; k < 4; ++k) {
+      __m128i* at = reinterpret_cast<__m128i*>(v + b + 4 * k);
+      _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), sums[k]));
+    }
+  }
+  for (; b < n; ++b) v[b] += w0 * r0[b] + w1 * r1[b];
+}
+#endif
+
+void BandSums(const Picture& src, const Span& band, const uint32_t* weights, uint32_t* v) {
+  const size_t n = 3 * size_t(src.w);
+  std::memset(v, 0, n * sizeof *v);
+  const uint32_t* w = weights + band.offset;
+  uint32_t t = 0;
+#ifdef PS_X86
+  for (; t + 1 < band.count && w[t] < 32768 && w[t + 1] < 32768; t += 2)
+    AddRowPair(src.Row(int(band.first + t)), src.Row(int(band.first + t + 1)), w[t], w[t + 1], v, n);
+#endif
+  for (; t < band.count; ++t) AddRow(src.Row(int(band.first + t)), w[t], v, n);
 }
 
 template <class Acc>
@@ -189,9 +225,8 @@ bool Shrink(const Picture& src, const Picture& dst, ProgressSink* progress, Resa
   const int w = src.w, h = src.h, W = dst.w, H = dst.h;
   Span* xs = Take<Span>(scratch.taps, size_t(W) + size_t(H));
   uint32_t* xw = Take<uint32_t>(scratch.weights, size_t(w) + size_t(W) + size_t(h) + size_t(H));
-  uint32_t* rows = Take<uint32_t>(scratch.line, 2 * 3 * size_t(W));  // current and cached row sums
-  Acc* acc = Take<Acc>(scratch.sums, 3 * size_t(W));
-  if (!xs || !xw || !rows || !acc) return false;
+  uint32_t* band = Take<uint32_t>(scratch.line, 3 * size_t(w));
+  if (!xs || !xw || !band) return false;
   Span* ys = xs + W;
   uint32_t* yw = xw + w + W;
   uint32_t widestX, widestY;
@@ -200,30 +235,28 @@ bool Shrink(const Picture& src, const Picture& dst, ProgressSink* progress, Resa
   const AreaRounding rounding(unitsX * unitsY, PlainSlack(w, h, widestX, widestY));
   const double rx = double(w) / W, ry = double(h) / H;
 
-  uint32_t* line = rows;
-  int lineRow = -1;  // the source row whose sums `line` holds
-  const size_t n = 3 * size_t(W);
+  // Down the band's rows first, then across: each target pixel then costs
+  // a few multiplications per channel on the band sums.
   const ItemProgress report(progress, H);
   for (int i = 0; i < H; ++i) {
     report.Before(i);
-    const Span& band = ys[i];
-    std::memset(acc, 0, n * sizeof(Acc));
-    for (uint32_t t = 0; t < band.count; ++t) {
-      const int k = int(band.first + t);
-      // Neighbouring bands share at most their edge row: keep its sums.
-      if (k != lineRow) {
-        AreaRow(src.Row(k), xs, xw, W, line);
-        lineRow = k;
-      }
-      AddScaled(acc, line, yw[band.offset + t], n);
-    }
+    BandSums(src, ys[i], yw, band);
     uint8_t* out = dst.Row(i);
-    for (int j = 0; j < W; ++j) {
-      bool d0, d1, d2;
-      out[3 * j] = rounding.Round(acc[3 * j], &d0);
-      out[3 * j + 1] = rounding.Round(acc[3 * j + 1], &d1);
-      out[3 * j + 2] = rounding.Round(acc[3 * j + 2], &d2);
-      if (d0 || d1 || d2) AreaPixelPlain(src, rx, ry, i, j, out + 3 * j);
+    for (int j = 0; j < W; ++j, out += 3) {
+      const Span& s = xs[j];
+      const uint32_t* a = xw + s.offset;
+      const uint32_t* p = band + 3 * size_t(s.first);
+      Acc b = 0, g = 0, r = 0;
+      for (uint32_t t = 0; t < s.count; ++t, p += 3) {
+        b += Acc(a[t]) * p[0];
+        g += Acc(a[t]) * p[1];
+        r += Acc(a[t]) * p[2];
+      }
+      const uint32_t q0 = rounding.Round(b), q1 = rounding.Round(g), q2 = rounding.Round(r);
+      out[0] = uint8_t(q0);
+      out[1] = uint8_t(q1);
+      out[2] = uint8_t(q2);
+      if ((q0 | q1 | q2) & AreaRounding::kDoubtful) AreaPixelPlain(src, rx, ry, i, j, out);
     }
   }
   return true;

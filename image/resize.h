@@ -29,7 +29,6 @@ struct ResampleScratch {
   ScratchBlock taps;
   ScratchBlock weights;
   ScratchBlock line;
-  ScratchBlock sums;
   ScratchBlock middle;  // the enlargement's intermediate block
 };
 

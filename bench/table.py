@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""Times the peers (Pillow and numpy, in-process, no decoding) on the
+pictures image_bench dumped, and prints one table with image_bench's figures.
+Both sides are measured in processor time of the process (Pillow's resize
+and conversions run on one thread), so that other work on shared cores does
+not count.
+
+usage: table.py BENCH_JSON PICTURE_DIR
+"""
+import json
+import sys
+import time
+
+import numpy as np
+from PIL import Image
+import PIL
+
+
+def best_of(fn, runs):
+    fn()  # warm up: caches, allocator
+    times = []
+    for _ in range(runs):
+        t = time.process_time()
+        fn()
+        times.append((time.process_time() - t) * 1000.0)
+    times.sort()
+    return times[0], times[len(times) // 2]
+
+
+def load(folder, name, w, h):
+    data = np.fromfile(f"{folder}/{name}.rgb", dtype=np.uint8)
+    return Image.frombytes("RGB", (w, h), data.tobytes())
+
+
+def peers(folder):
+    large = load(folder, "large", 4224, 3168)
+    small = load(folder, "small", 1000, 750)
+    screen = load(folder, "screen", 1920, 1080)
+    # Hue turned by about 30 degrees, saturation and value raised: the three
+    # tables applied in one point() over the HSV bands.
+    lut = [(i + 21) % 256 for i in range(256)] + [min(255, i * 6 // 5) for i in range(256)] + \
+          [min(255, i + 25) for i in range(256)]
+
+    def hsv_round_trip():
+        screen.convert("HSV").point(lut).convert("RGB")
+
+    src = np.asarray(screen)
+    dst = np.empty_like(src)
+    return {
+        "box": best_of(lambda: large.resize((1920, 1080), Image.BOX), 7),
+        "bicubic": best_of(lambda: small.resize((1920, 1440), Image.BICUBIC), 9),
+        "hsv": best_of(hsv_round_trip, 9),
+        "numpy copy": best_of(lambda: np.copyto(dst, src), 50),
+    }
+
+
+def ours(path):
+    with open(path) as f:
+        doc = json.load(f)
+    out = {}
+    for b in doc["benchmarks"]:
+        if b.get("run_type") != "aggregate":
+            continue
+        name = b["run_name"].replace("BM_", "")
+        scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6, "s": 1e3}[b["time_unit"]]
+        # Processor time of the one thread: the machine's cores are shared,
+        # and wall time counts whatever else ran meanwhile.
+        out.setdefault(name, {})[b["aggregate_name"]] = b["cpu_time"] * scale
+    return out, doc.get("context", {})
+
+
+def main():
+    mine, context = ours(sys.argv[1])
+    peer = peers(sys.argv[2])
+    memcpy = mine["Memcpy"]["min"]
+    rows = [
+        # name in image_bench, what, peer key, goal (kind, limit)
+        ("Shrink", "shrink 4224x3168 -> 1920x1080, area average", "box", ("peer", 1.0)),
+        ("Enlarge", "enlarge 1000x750 -> 1920x1440, cubic", "bicubic", ("peer", 1.0)),
+        ("Grey", "grey 1920x1080", None, ("memcpy", 3.0)),
+        ("Sepia", "sepia 1920x1080", None, ("memcpy", 5.0)),
+        ("Invert", "invert 1920x1080", None, ("memcpy", 3.0)),
+        ("RotateChannels", "channel rotation 1920x1080", None, ("memcpy", 3.0)),
+        ("Fill", "fill 1920x1080", None, ("memcpy", 3.0)),
+        ("HueSatBright", "hue/sat/bright 1920x1080", "hsv", ("peer", 0.25)),
+        ("Mirror", "mirror 1920x1080", None, ("memcpy", 3.0)),
+        ("Flip", "flip 1920x1080", None, ("memcpy", 3.0)),
+        ("TurnClockwise", "turn clockwise 1920x1080 (new block)", None, None),
+        ("TurnCounterClockwise", "turn counter-clockwise (new block)", None, None),
+        ("Rotate180", "half turn 1920x1080", None, None),
+        ("Convert8To24", "8-bit -> 24-bit 1920x1080 (new block)", None, None),
+        ("Convert32To24", "32-bit -> 24-bit 1920x1080 (new block)", None, None),
+        ("Memcpy", "memcpy of the 1920x1080 picture (floor)", None, None),
+    ]
+    peer_names = {"box": "Pillow BOX", "bicubic": "Pillow BICUBIC", "hsv": "Pillow HSV round trip"}
+    print(f"Parlourscape image core vs peers; {context.get('host_name', '')}, "
+          f"{context.get('num_cpus', '?')} CPUs, SIMD level {context.get('simd', '?')}; "
+          f"Pillow {PIL.__version__}, numpy {np.__version__}")
+    print("All figures warm (buffers reused), single thread, processor time in milliseconds: best of the "
+          "runs (median in brackets).")
+    print()
+    header = f"{'operation':<46} {'ours ms':>16} {'x memcpy':>9} {'peer':<22} {'peer ms':>16} {'x peer':>7}  goal"
+    print(header)
+    print("-" * len(header) + "-" * 14)
+    missed = []
+    for key, what, peer_key, goal in rows:
+        if key not in mine:
+            continue
+        t = mine[key]["min"]
+        med = mine[key].get("median", t)
+        vs_memcpy = t / memcpy
+        line = f"{what:<46} {t:>7.2f} ({med:>6.2f}) {vs_memcpy:>9.2f}"
+        if peer_key:
+            pt, pmed = peer[peer_key]
+            line += f" {peer_names[peer_key]:<22} {pt:>7.2f} ({pmed:>6.2f}) {t / pt:>7.2f}"
+        else:
+            line += f" {'':<22} {'':>16} {'':>7}"
+        if goal:
+            kind, limit = goal
+            ratio = t / peer[peer_key][0] if kind == "peer" else vs_memcpy
+            ok = ratio <= limit
+            line += f"  <= {limit:g} x {'peer' if kind == 'peer' else 'memcpy'}: {'met' if ok else 'MISSED'}"
+            if not ok:
+                missed.append(what)
+        print(line)
+    print()
+    print(f"numpy copy of the same picture: {peer['numpy copy'][0]:.3f} ms")
+    print("goals missed: " + (", ".join(missed) if missed else "none"))
+
+
+if __name__ == "__main__":
+    main()
