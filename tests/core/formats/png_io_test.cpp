@@ -48,6 +48,23 @@ void AppendToVector(png_structp png, png_bytep data, size_t n) {
 }
 void NoFlush(png_structp) {}
 
+// libpng's part of the encoding; the jump lands in a frame with nothing to destroy.
+bool EncodeRows(png_structp png, png_infop info, const PngSpec& s, png_bytep* rows, std::vector<uint8_t>* out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, out, AppendToVector, NoFlush);
+  png_set_IHDR(png, info, png_uint_32(s.width), png_uint_32(s.height), s.bitDepth, s.colorType,
+               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), int(s.palette.size()));
+  if (!s.paletteAlpha.empty())
+    png_set_tRNS(png, info, s.paletteAlpha.data(), int(s.paletteAlpha.size()), nullptr);
+  if (s.transparentColour) png_set_tRNS(png, info, nullptr, 0, &s.transparent);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
 std::vector<uint8_t> EncodePng(const PngSpec& s) {
   const int channels = Channels(s.colorType);
   const size_t rowBytes = (size_t(s.width) * channels * s.bitDepth + 7) / 8;
@@ -68,28 +85,14 @@ std::vector<uint8_t> EncodePng(const PngSpec& s) {
       }
     }
   }
+  std::vector<png_bytep> pointers;
+  for (auto& row : rows) pointers.push_back(row.data());
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    ADD_FAILURE() << "fixture could not be encoded";
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendToVector, NoFlush);
-  png_set_IHDR(png, info, png_uint_32(s.width), png_uint_32(s.height), s.bitDepth, s.colorType,
-               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), int(s.palette.size()));
-  if (!s.paletteAlpha.empty())
-    png_set_tRNS(png, info, s.paletteAlpha.data(), int(s.paletteAlpha.size()), nullptr);
-  if (s.transparentColour) png_set_tRNS(png, info, nullptr, 0, &s.transparent);
-  png_write_info(png, info);
-  std::vector<png_bytep> pointers;
-  for (auto& row : rows) pointers.push_back(row.data());
-  png_write_image(png, pointers.data());
-  png_write_end(png, nullptr);
+  const bool ok = EncodeRows(png, info, s, pointers.data(), &out);
   png_destroy_write_struct(&png, &info);
+  EXPECT_TRUE(ok) << "fixture could not be encoded";
   return out;
 }
 
