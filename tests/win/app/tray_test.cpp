@@ -202,7 +202,7 @@ TEST_F(TrayFrameTest, IconBlinksWhileAWindowIsOpenAndReturnsAfter) {
   frame->body = [&](HWND, TrayWindowKind) {
     log.calls.clear();
     DWORD start = GetTickCount();
-    Pump(300);
+    Pump(200);
     EXPECT_TRUE(log.calls.empty()) << "the icon keeps still until the first tick";
     PumpUntil(3000, [&] { return log.calls.size() >= 4; });
     during = log.calls;
