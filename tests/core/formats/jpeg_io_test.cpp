@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // A JPEG encoded with libjpeg directly, so that fixtures of any colour space
 // do not depend on the writer under test. Samples are row-major, `components`
 // per pixel, in the input colour space.
-struct JpegSpec {
+struct JpegFixture {
   int width = 1;
   int height = 1;
   int components = 3;
@@ -34,7 +34,7 @@ struct JpegSpec {
   std::vector<uint8_t> samples;
 };
 
-std::vector<uint8_t> EncodeJpeg(const JpegSpec& s) {
+std::vector<uint8_t> EncodeJpeg(const JpegFixture& s) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -154,7 +154,7 @@ TEST_F(JpegIoTest, WriterRefusesWhatItCannotWrite) {
 }
 
 TEST_F(JpegIoTest, GreyPicturesBecomeGreyPixels) {
-  JpegSpec s;
+  JpegFixture s;
   s.width = 10;
   s.height = 6;
   s.components = 1;
@@ -196,7 +196,7 @@ TEST_F(JpegIoTest, CmykPicturesAreConvertedToRgb) {
   for (Case c : {Case{"adobe cmyk", JCS_CMYK, true, true}, Case{"plain cmyk", JCS_CMYK, false, false},
                  Case{"adobe ycck", JCS_YCCK, true, true}}) {
     SCOPED_TRACE(c.name);
-    JpegSpec s;
+    JpegFixture s;
     s.width = 8 * int(std::size(inks));  // one 8-pixel block per ink
     s.height = 8;
     s.components = 4;
@@ -278,7 +278,7 @@ TEST_F(JpegIoTest, SizeHintReducesLargePictures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " hint " << c.hint);
-    JpegSpec s;
+    JpegFixture s;
     s.width = c.width;
     s.height = c.height;
     s.components = 1;
@@ -296,7 +296,7 @@ TEST_F(JpegIoTest, SizeHintReducesLargePictures) {
 }
 
 TEST_F(JpegIoTest, ProgressivePicturesRead) {
-  JpegSpec s;
+  JpegFixture s;
   s.width = 37;
   s.height = 21;
   s.progressive = true;
@@ -315,13 +315,13 @@ TEST_F(JpegIoTest, ResultCodes) {
   EXPECT_EQ(ReadJpegFile(Path("missing.jpg"), 0, &missing.dib), kJpegCannotOpen);
   EXPECT_EQ(missing.dib, nullptr);
 
-  JpegSpec s;
+  JpegFixture s;
   s.width = 16;
   s.height = 16;
   s.samples.assign(16 * 16 * 3, 77);
   const std::vector<uint8_t> good = EncodeJpeg(s);
 
-  JpegSpec two = s;  // two components: no colour space the program can show
+  JpegFixture two = s;  // two components: no colour space the program can show
   two.components = 2;
   two.input = JCS_UNKNOWN;
   two.stored = JCS_UNKNOWN;
@@ -356,7 +356,7 @@ TEST_F(JpegIoTest, ResultCodes) {
   }
 
   // A file cut short in its pixels still shows what it has, as viewers do.
-  JpegSpec noisy;
+  JpegFixture noisy;
   noisy.width = 64;
   noisy.height = 64;
   Picture pic = RandomPicture(64, 64, 3);

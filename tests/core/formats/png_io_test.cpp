@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // A PNG described sample by sample, encoded with libpng directly so that the
 // fixtures do not depend on the writer under test.
-struct PngSpec {
+struct PngFixture {
   int width = 1;
   int height = 1;
   int colorType = PNG_COLOR_TYPE_RGB;
@@ -49,7 +49,7 @@ void AppendToVector(png_structp png, png_bytep data, size_t n) {
 void NoFlush(png_structp) {}
 
 // libpng's part of the encoding; the jump lands in a frame with nothing to destroy.
-bool EncodeRows(png_structp png, png_infop info, const PngSpec& s, png_bytep* rows, std::vector<uint8_t>* out) {
+bool EncodeRows(png_structp png, png_infop info, const PngFixture& s, png_bytep* rows, std::vector<uint8_t>* out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, out, AppendToVector, NoFlush);
   png_set_IHDR(png, info, png_uint_32(s.width), png_uint_32(s.height), s.bitDepth, s.colorType,
@@ -65,7 +65,7 @@ bool EncodeRows(png_structp png, png_infop info, const PngSpec& s, png_bytep* ro
   return true;
 }
 
-std::vector<uint8_t> EncodePng(const PngSpec& s) {
+std::vector<uint8_t> EncodePng(const PngFixture& s) {
   const int channels = Channels(s.colorType);
   const size_t rowBytes = (size_t(s.width) * channels * s.bitDepth + 7) / 8;
   std::vector<std::vector<uint8_t>> rows(size_t(s.height), std::vector<uint8_t>(rowBytes, 0));
@@ -245,7 +245,7 @@ TEST_F(PngIoTest, GreyDepthsGiveProperGreyRamps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bitDepth);
-    PngSpec s;
+    PngFixture s;
     s.width = 11;
     s.height = 5;
     s.colorType = PNG_COLOR_TYPE_GRAY;
@@ -265,7 +265,7 @@ TEST_F(PngIoTest, GreyDepthsGiveProperGreyRamps) {
 }
 
 TEST_F(PngIoTest, EightBitGreyHasTheIdentityTable) {
-  PngSpec s;
+  PngFixture s;
   s.width = 16;
   s.height = 16;
   s.colorType = PNG_COLOR_TYPE_GRAY;
@@ -288,7 +288,7 @@ TEST_F(PngIoTest, PalettePicturesKeepTheirDepthAndTable) {
   for (Case c : {Case{1, 1}, Case{2, 8}, Case{4, 4}, Case{8, 8}}) {
     SCOPED_TRACE(c.bitDepth);
     const int colours = 1 << c.bitDepth;
-    PngSpec s;
+    PngFixture s;
     s.width = 9;
     s.height = 4;
     s.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -313,7 +313,7 @@ TEST_F(PngIoTest, PalettePicturesKeepTheirDepthAndTable) {
 
 TEST_F(PngIoTest, SixteenBitSamplesAreCutToTheirHighByte) {
   Picture pic = RandomPicture(7, 5, 9);
-  PngSpec s;
+  PngFixture s;
   s.width = 7;
   s.height = 5;
   s.bitDepth = 16;
@@ -327,18 +327,18 @@ TEST_F(PngIoTest, SixteenBitSamplesAreCutToTheirHighByte) {
 
 TEST_F(PngIoTest, InterlacedPicturesReadLikeTheirTwins) {
   std::mt19937 rng(5);
-  std::vector<PngSpec> specs(4);
-  specs[0].samples = RgbSamples(RandomPicture(19, 13, 1), 8);
-  specs[1].colorType = PNG_COLOR_TYPE_PALETTE;
-  specs[1].bitDepth = 4;
-  for (int i = 0; i < 16; ++i) specs[1].palette.push_back(png_color{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
-  specs[1].samples = RandomSamples(19 * 13, 16, 2);
-  specs[2].colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-  specs[2].samples = RandomSamples(19 * 13 * 4, 256, 3);
-  specs[3].colorType = PNG_COLOR_TYPE_GRAY;
-  specs[3].bitDepth = 2;
-  specs[3].samples = RandomSamples(19 * 13, 4, 4);
-  for (PngSpec& s : specs) {
+  std::vector<PngFixture> fixtures(4);
+  fixtures[0].samples = RgbSamples(RandomPicture(19, 13, 1), 8);
+  fixtures[1].colorType = PNG_COLOR_TYPE_PALETTE;
+  fixtures[1].bitDepth = 4;
+  for (int i = 0; i < 16; ++i) fixtures[1].palette.push_back(png_color{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+  fixtures[1].samples = RandomSamples(19 * 13, 16, 2);
+  fixtures[2].colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+  fixtures[2].samples = RandomSamples(19 * 13 * 4, 256, 3);
+  fixtures[3].colorType = PNG_COLOR_TYPE_GRAY;
+  fixtures[3].bitDepth = 2;
+  fixtures[3].samples = RandomSamples(19 * 13, 4, 4);
+  for (PngFixture& s : fixtures) {
     SCOPED_TRACE(s.colorType);
     s.width = 19;
     s.height = 13;
@@ -355,7 +355,7 @@ TEST_F(PngIoTest, InterlacedPicturesReadLikeTheirTwins) {
 uint8_t OverWhite(unsigned v, unsigned a) { return uint8_t((v * a + 255 * (255 - a) + 127) / 255); }
 
 TEST_F(PngIoTest, AlphaIsLaidOverWhite) {
-  PngSpec s;
+  PngFixture s;
   s.width = 6;
   s.height = 3;
   s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -376,7 +376,7 @@ TEST_F(PngIoTest, AlphaIsLaidOverWhite) {
 }
 
 TEST_F(PngIoTest, GreyAlphaAndSixteenBitAlphaAreLaidOverWhite) {
-  PngSpec grey;
+  PngFixture grey;
   grey.width = 5;
   grey.height = 2;
   grey.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
@@ -390,7 +390,7 @@ TEST_F(PngIoTest, GreyAlphaAndSixteenBitAlphaAreLaidOverWhite) {
     EXPECT_EQ(g.Colour(i % 5, i / 5), (Rgb{v, v, v}));
   }
 
-  PngSpec deep;
+  PngFixture deep;
   deep.width = 4;
   deep.height = 2;
   deep.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -408,7 +408,7 @@ TEST_F(PngIoTest, GreyAlphaAndSixteenBitAlphaAreLaidOverWhite) {
 }
 
 TEST_F(PngIoTest, TransparentPaletteEntriesAndColoursBecomeWhite) {
-  PngSpec pal;
+  PngFixture pal;
   pal.width = 4;
   pal.height = 1;
   pal.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -425,7 +425,7 @@ TEST_F(PngIoTest, TransparentPaletteEntriesAndColoursBecomeWhite) {
   EXPECT_EQ(p.Colour(2, 0), (Rgb{0, 0, 0}));
   EXPECT_EQ(p.Colour(3, 0), (Rgb{40, 50, 60}));
 
-  PngSpec rgb;
+  PngFixture rgb;
   rgb.width = 3;
   rgb.height = 1;
   rgb.samples = {1, 2, 3, 4, 5, 6, 1, 2, 3};
@@ -440,7 +440,7 @@ TEST_F(PngIoTest, TransparentPaletteEntriesAndColoursBecomeWhite) {
   EXPECT_EQ(r.Colour(1, 0), (Rgb{4, 5, 6}));
   EXPECT_EQ(r.Colour(2, 0), (Rgb{255, 255, 255}));
 
-  PngSpec grey;
+  PngFixture grey;
   grey.width = 4;
   grey.height = 1;
   grey.colorType = PNG_COLOR_TYPE_GRAY;
@@ -473,7 +473,7 @@ TEST_F(PngIoTest, ResultCodes) {
   EXPECT_EQ(ReadPngFile(Path("missing.png"), 0, &missing.dib), kPngCannotOpen);
   EXPECT_EQ(missing.dib, nullptr);
 
-  PngSpec s;
+  PngFixture s;
   s.width = 8;
   s.height = 8;
   s.samples = RgbSamples(RandomPicture(8, 8, 1), 8);
