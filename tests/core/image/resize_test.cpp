@@ -251,6 +251,12 @@ TEST(Resize, ShrinkRoundsExactHalvesAsThePlainAverageDoes) {
   }
 }
 
+// 65521 and 263 are prime: the exact sums of this shrink need 64 bits.
+TEST(Resize, ShrinkOfCoprimeSidesNeedingWideSums) {
+  Dib24 src(65521, 263, 8);
+  ExpectSame(Resized(src, 7, 5), PlainShrink(src, 7, 5), "65521x263 to 7x5");
+}
+
 TEST(Resize, OneSideGrowingAndTheOtherShrinkingIsDoneInTwoSteps) {
   Dib24 src(300, 200, 5);
   Recorder rec;
