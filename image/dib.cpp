@@ -166,9 +166,14 @@ class Converter {
       const uint8_t* src = dib_ + offset + stride * y;
       uint8_t* dst = OutRow(h_.height > 0 ? y : rows - 1 - y);
       switch (h_.bitCount) {
+        case 8:
+          for (int x = 0; x < w; ++x) {
+            const Bgr& c = palette_[src[x]];
+            dst[3 * x] = c.b; dst[3 * x + 1] = c.g; dst[3 * x + 2] = c.r;
+          }
+          break;
         case 1:
-        case 4:
-        case 8: {
+        case 4: {
           const unsigned bpp = h_.bitCount, perByte = 8 / bpp, mask = (1u << bpp) - 1;
           for (int x = 0; x < w; ++x) {
             unsigned shift = 8 - bpp * (x % perByte + 1);

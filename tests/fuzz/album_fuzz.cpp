@@ -1,7 +1,6 @@
 // Album files on arbitrary bytes: the header, its code-page-936 title, and
 // the picture of either version (PNG or BMP at offset 140). The CRCs of the
 // PNG's chunks are set right first, so that mutations reach the pixels.
-#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -10,30 +9,13 @@
 #include "album/album_file.h"
 #include "album/title_codec.h"
 #include "image/dib.h"
-
-namespace {
-
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
-
-void FixChunkCrcs(std::vector<uint8_t>* file, size_t start) {
-  std::vector<uint8_t>& b = *file;
-  for (size_t at = start; at + 12 <= b.size();) {
-    const uint64_t length = Be32(&b[at]);
-    if (at + 12 + length > b.size()) break;
-    const uint32_t crc = uint32_t(crc32(0, &b[at + 4], uInt(length + 4)));
-    uint8_t* out = &b[at + 8 + length];
-    out[0] = uint8_t(crc >> 24), out[1] = uint8_t(crc >> 16), out[2] = uint8_t(crc >> 8), out[3] = uint8_t(crc);
-    at += 12 + length;
-  }
-}
-
-}  // namespace
+#include "tests/fuzz/png_chunks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);
   AlbumHeader header;
   if (ParseAlbumHeader(file.data(), file.size(), &header)) {
-    if (AlbumVersion(header) == 101) FixChunkCrcs(&file, kAlbumHeaderSize + 8);
+    if (AlbumVersion(header) == 101) FixPngChunkCrcs(&file, kAlbumHeaderSize + 8);
     const std::u16string title = AlbumTitle(header);
     // A title read from a file is written back within its field.
     AlbumHeader copy = header;

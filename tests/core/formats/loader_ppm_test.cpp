@@ -11,30 +11,11 @@
 #include "album/album_file.h"
 #include "formats/loader_ppm.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/loader_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The files made with outside tools, kept beside the tests' sources.
-fs::path DataFile(const char* name) {
-  std::string root = fs::path(__FILE__).parent_path().parent_path().parent_path().u8string();
-#ifdef _WIN32
-  if (!root.empty() && root[0] == '/') root = "Z:" + root;  // Wine maps the Unix root to Z:
-#endif
-  return fs::u8path(root) / "data" / "loader" / name;
-}
-
-// The 8 x 6 picture all the data files hold: red = 30x, green = 40y,
-// blue = 7xy mod 256.
-Picture Reference() {
-  Picture p;
-  p.width = 8;
-  p.height = 6;
-  for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 8; ++x) p.pixels.push_back(Rgb{uint8_t(x * 30), uint8_t(y * 40), uint8_t(x * y * 7 % 256)});
-  return p;
-}
 
 // Parses a P6 PPM; false when the header is not exactly the tool's.
 bool ParsePpm(const std::vector<uint8_t>& ppm, Picture* out) {
@@ -80,10 +61,10 @@ TEST(LoaderPpm, FilesFromOutsideToolsBecomeTheirPictures) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> ppm;
-    ASSERT_EQ(LoadPictureAsPpm(DataFile(c.name), 0, nullptr, &ppm), 0) << c.name;
+    ASSERT_EQ(LoadPictureAsPpm(LoaderDataFile(c.name), 0, nullptr, &ppm), 0) << c.name;
     Picture got;
     ASSERT_TRUE(ParsePpm(ppm, &got)) << c.name;
-    Picture want = Reference();
+    Picture want = LoaderReference();
     if (c.grey) {
       for (Rgb& p : want.pixels) {
         const uint8_t g = uint8_t((p.r * 299 + p.g * 587 + p.b * 114 + 500) / 1000);
@@ -101,12 +82,12 @@ TEST(LoaderPpm, BmpAndAlbumFilesAreExact) {
   const std::vector<uint8_t> bmp8 = BmpFileBytes(EncodeUncompressed(pic, 8));
   WriteFileBytes(dir + "/a.bmp", bmp8);
   WriteFileBytes(dir + "/old.ALB", Album(kAlbumMagic100, bmp8));
-  WriteFileBytes(dir + "/new.ALB", Album(kAlbumMagic101, ReadFileBytes(DataFile("photo.png").u8string())));
+  WriteFileBytes(dir + "/new.ALB", Album(kAlbumMagic101, ReadFileBytes(LoaderDataFile("photo.png").u8string())));
 
   struct Case {
     std::string path;
     Picture want;
-  } cases[] = {{dir + "/a.bmp", pic}, {dir + "/old.ALB", pic}, {dir + "/new.ALB", Reference()}};
+  } cases[] = {{dir + "/a.bmp", pic}, {dir + "/old.ALB", pic}, {dir + "/new.ALB", LoaderReference()}};
   for (const Case& c : cases) {
     std::vector<uint8_t> ppm;
     ASSERT_EQ(LoadPictureAsPpm(c.path, 0, nullptr, &ppm), 0) << c.path;
@@ -118,10 +99,10 @@ TEST(LoaderPpm, BmpAndAlbumFilesAreExact) {
 
 TEST(LoaderPpm, FailuresReportTheLoaderCode) {
   std::vector<uint8_t> ppm = {1, 2, 3};
-  EXPECT_EQ(LoadPictureAsPpm(DataFile("no-such-file.png"), 0, nullptr, &ppm), kLoadCannotOpen);
+  EXPECT_EQ(LoadPictureAsPpm(LoaderDataFile("no-such-file.png"), 0, nullptr, &ppm), kLoadCannotOpen);
   EXPECT_TRUE(ppm.empty());
-  EXPECT_EQ(LoadPictureAsPpm(DataFile("sample.tar"), 0, nullptr, &ppm), kLoadNoReader);
-  EXPECT_EQ(LoadPictureAsPpm(DataFile("picture.psi"), 0, nullptr, &ppm), kLoadNoReader);
+  EXPECT_EQ(LoadPictureAsPpm(LoaderDataFile("sample.tar"), 0, nullptr, &ppm), kLoadNoReader);
+  EXPECT_EQ(LoadPictureAsPpm(LoaderDataFile("picture.psi"), 0, nullptr, &ppm), kLoadNoReader);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "formats/spi_host_win.h"
 #include "image/dib.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/loader_data.h"
 #include "tests/support/process_win.h"
 #include "ui/message_box.h"
 
@@ -33,22 +34,6 @@ fs::path ExeFolder() {
 
 // The test plug-ins are built into <folder of win_tests.exe>\plugins\spi.
 fs::path BuiltPlugin(const char* name) { return ExeFolder() / "plugins" / "spi" / (std::string(name) + ".spi"); }
-
-fs::path DataFile(const char* name) {
-  std::string root = fs::path(__FILE__).parent_path().parent_path().parent_path().u8string();
-  if (!root.empty() && root[0] == '/') root = "Z:" + root;  // Wine maps the Unix root to Z:
-  return fs::u8path(root) / "data" / "loader" / name;
-}
-
-// The 8 x 6 picture of the data files.
-Picture Reference() {
-  Picture p;
-  p.width = 8;
-  p.height = 6;
-  for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 8; ++x) p.pixels.push_back(Rgb{uint8_t(x * 30), uint8_t(y * 40), uint8_t(x * y * 7 % 256)});
-  return p;
-}
 
 std::vector<uint8_t> FileBytes(const fs::path& p) { return ReadFileBytes(p.u8string()); }
 
@@ -187,23 +172,23 @@ TEST_F(SpiHostTest, ImagePluginDecodesItsFormat) {
   AddPlugin("pspic");
   AddPlugin("tar");
   ASSERT_EQ(Load(), 3);
-  const fs::path psi = DataFile("picture.psi");
+  const fs::path psi = LoaderDataFile("picture.psi");
   int code = 0;
-  EXPECT_EQ(LoadThroughHost(psi, &code).pixels, Reference().pixels);
+  EXPECT_EQ(LoadThroughHost(psi, &code).pixels, LoaderReference().pixels);
   EXPECT_EQ(code, int(40 + 6 * DibStride(8, 24)));
   EXPECT_EQ(host_.LastAspect().x, 1);
   EXPECT_EQ(host_.ClassifyFile(psi), Slot("psimg.spi"));
 
   // From memory, with nothing at the path.
   const std::vector<uint8_t> bytes = FileBytes(psi);
-  EXPECT_EQ(LoadThroughHost(dir_ / "member.psi", &code, &bytes).pixels, Reference().pixels);
+  EXPECT_EQ(LoadThroughHost(dir_ / "member.psi", &code, &bytes).pixels, LoaderReference().pixels);
   EXPECT_EQ(host_.ClassifyFile(dir_ / "member.psi", bytes.data(), bytes.size()), Slot("psimg.spi"));
 
   // The "PIC" plug-in's pictures have a 4:3 aspect, until a built-in reader
   // reads the next one.
   std::vector<uint8_t> pic = bytes;
   std::memcpy(pic.data(), "PSPIC1", 6);
-  EXPECT_EQ(LoadThroughHost(Write("a.pic", pic), &code).pixels, Reference().pixels);
+  EXPECT_EQ(LoadThroughHost(Write("a.pic", pic), &code).pixels, LoaderReference().pixels);
   EXPECT_EQ(host_.LastAspect().x, 4);
   EXPECT_EQ(host_.LastAspect().y, 3);
   LoadThroughHost(Write("a.bmp", BmpFileBytes(EncodeUncompressed(RandomPicture(3, 3, 1), 24))), &code);
@@ -215,14 +200,14 @@ TEST_F(SpiHostTest, ImagePluginDecodesItsFormat) {
   fs::create_directories(dir_ / fs::u8path("图片"));
   const fs::path chinese = dir_ / fs::u8path("图片") / fs::u8path("照片.psi");
   ASSERT_TRUE(CopyFileW(psi.c_str(), chinese.c_str(), FALSE));
-  EXPECT_EQ(LoadThroughHost(chinese, &code).pixels, Reference().pixels);
+  EXPECT_EQ(LoadThroughHost(chinese, &code).pixels, LoaderReference().pixels);
   // A name the code page cannot spell goes by its short form.
   const fs::path korean = dir_ / fs::u8path("사진 모음.psi");
   ASSERT_TRUE(CopyFileW(psi.c_str(), korean.c_str(), FALSE));
   std::string ansi;
   ASSERT_TRUE(SpiAnsiPath(korean, &ansi));
   EXPECT_EQ(ansi.find('?'), std::string::npos) << ansi;
-  EXPECT_EQ(LoadThroughHost(korean, &code).pixels, Reference().pixels);
+  EXPECT_EQ(LoadThroughHost(korean, &code).pixels, LoaderReference().pixels);
 
   // Unknown content with no image plug-in for it.
   LoadThroughHost(Write("a.q", Text("nothing known")), &code);
@@ -234,7 +219,7 @@ TEST_F(SpiHostTest, ListsAndExtractsATarArchive) {
   AddPlugin("psimg");
   AddPlugin("tar");
   ASSERT_EQ(Load(), 2);
-  const fs::path tar = DataFile("sample.tar");
+  const fs::path tar = LoaderDataFile("sample.tar");
   int code = 0;
   LoadThroughHost(tar, &code);
   EXPECT_EQ(code, kLoadIsArchive);
@@ -272,7 +257,7 @@ TEST_F(SpiHostTest, ListsAndExtractsATarArchive) {
     ASSERT_EQ(size, list[i].originalSize);
     const std::vector<uint8_t> member(data, data + size);
     std::free(data);
-    EXPECT_EQ(LoadThroughHost(dir_ / "ArchiveWork" / list[i].fileName, &code, &member).pixels, Reference().pixels)
+    EXPECT_EQ(LoadThroughHost(dir_ / "ArchiveWork" / list[i].fileName, &code, &member).pixels, LoaderReference().pixels)
         << list[i].fileName;
   }
 
@@ -287,7 +272,7 @@ TEST_F(SpiHostTest, ListsAndExtractsATarArchive) {
   std::free(list);
 
   EXPECT_EQ(host_.ListArchive(dir_ / "missing.tar", &list), kLoadCannotOpen);
-  EXPECT_EQ(host_.ListArchive(DataFile("picture.psi"), &list), kLoadNoReader);
+  EXPECT_EQ(host_.ListArchive(LoaderDataFile("picture.psi"), &list), kLoadNoReader);
   EXPECT_EQ(list, nullptr);
   host_.UnloadPlugin(-1);
   EXPECT_EQ(host_.ListArchive(tar, &list), kLoadNoReader);
@@ -437,9 +422,9 @@ TEST_F(SpiHostTest, DecodeToolReadsPluginFormats) {
     bool plugins;
     DWORD exitCode;
   } cases[] = {
-      {DataFile("picture.psi"), true, 0},
-      {DataFile("picture.psi"), false, 1},
-      {DataFile("photo.png"), false, 0},
+      {LoaderDataFile("picture.psi"), true, 0},
+      {LoaderDataFile("picture.psi"), false, 1},
+      {LoaderDataFile("photo.png"), false, 0},
   };
   for (const Case& c : cases) {
     std::error_code ec;
@@ -456,7 +441,7 @@ TEST_F(SpiHostTest, DecodeToolReadsPluginFormats) {
     ASSERT_GE(ppm.size(), head.size());
     EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + long(head.size())), head);
     std::vector<uint8_t> want;
-    for (const Rgb& p : Reference().pixels) want.insert(want.end(), {p.r, p.g, p.b});
+    for (const Rgb& p : LoaderReference().pixels) want.insert(want.end(), {p.r, p.g, p.b});
     EXPECT_EQ(std::vector<uint8_t>(ppm.begin() + long(head.size()), ppm.end()), want);
   }
 }
