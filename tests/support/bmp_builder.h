@@ -37,10 +37,10 @@ struct BmpSpec {
   std::vector<uint8_t> bits;          // pixel data exactly as stored
 };
 
-// The packed DIB of a spec: header (headerSize bytes), table, bits.
-std::vector<uint8_t> PackedDib(const BmpSpec& spec);
+// The packed DIB of a layout: header (headerSize bytes), table, bits.
+std::vector<uint8_t> PackedDib(const BmpSpec& layout);
 // A BMP file of it: "BM", total size, 0, offset, then the packed DIB.
-std::vector<uint8_t> BmpFileBytes(const BmpSpec& spec);
+std::vector<uint8_t> BmpFileBytes(const BmpSpec& layout);
 
 // Encodes `pic` at the given depth. For depths up to 8 the palette is built
 // from the picture's colours (which must fit). `topDown` stores rows

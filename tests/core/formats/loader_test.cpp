@@ -210,10 +210,10 @@ TEST_F(LoaderTest, AlbumFilesYieldTheirEmbeddedPicture) {
 }
 
 TEST_F(LoaderTest, BmpReaderFillsInTheImageSize) {
-  BmpSpec spec = EncodeUncompressed(RandomPicture(3, 5, 4), 24);
-  ASSERT_EQ(spec.sizeImage, 0u);
+  BmpSpec layout = EncodeUncompressed(RandomPicture(3, 5, 4), 24);
+  ASSERT_EQ(layout.sizeImage, 0u);
   uint8_t* dib = nullptr;
-  const std::vector<uint8_t> bytes = BmpFileBytes(spec);
+  const std::vector<uint8_t> bytes = BmpFileBytes(layout);
   const int fromFile = LoadPicture(Write("a.bmp", bytes), &dib, 0, nullptr, 0, nullptr, nullptr);
   ASSERT_GT(fromFile, 0);
   EXPECT_EQ(DibHead(dib)->sizeImage, 12u * 5u);

@@ -40,9 +40,9 @@ TEST_F(BmpFileTest, LoadsAtTheGivenOffsetOnly) {
 }
 
 TEST_F(BmpFileTest, ImageSizeIsFilledInTheWorkingCopyOnly) {
-  BmpSpec spec = EncodeUncompressed(RandomPicture(3, 2, 2), 8);
-  ASSERT_EQ(spec.sizeImage, 0u);
-  WriteFileBytes(Path("a.bmp"), BmpFileBytes(spec));
+  BmpSpec layout = EncodeUncompressed(RandomPicture(3, 2, 2), 8);
+  ASSERT_EQ(layout.sizeImage, 0u);
+  WriteFileBytes(Path("a.bmp"), BmpFileBytes(layout));
   DibImage img;
   ASSERT_TRUE(img.LoadBmpFile(Path("a.bmp"), 0, false));
   EXPECT_EQ(DibHead(img.GetDib())->sizeImage, 4u * 2u);
@@ -144,10 +144,10 @@ TEST_F(BmpFileTest, WritesTheFileHeaderAndRoundTrips) {
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + 14, file.end()), dib);
 
   // An 8-bit picture with 16 colours: the offset counts the table.
-  BmpSpec spec = EncodeUncompressed(PalettePicture(5, 2, 16, 8), 8);
-  spec.clrUsed = 16;
-  spec.table.resize(16);
-  std::vector<uint8_t> dib8 = PackedDib(spec);
+  BmpSpec layout = EncodeUncompressed(PalettePicture(5, 2, 16, 8), 8);
+  layout.clrUsed = 16;
+  layout.table.resize(16);
+  std::vector<uint8_t> dib8 = PackedDib(layout);
   ASSERT_TRUE(WriteBmpFile(Path("out8.bmp"), dib8.data()));
   file = ReadFileBytes(Path("out8.bmp"));
   EXPECT_EQ(Le32(file, 10), 14u + 40u + 64u);

@@ -28,7 +28,7 @@ Picture Expected16(const Picture& pic, int rb, int gb, int bb) {
 
 struct ConvertCase {
   const char* name;
-  BmpSpec spec;
+  BmpSpec layout;
   Picture expected;
 };
 
@@ -70,7 +70,7 @@ std::vector<ConvertCase> Cases() {
 TEST(DibConvert, EveryDepthAndEncodingGivesTheSamePicture) {
   for (const ConvertCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    std::vector<uint8_t> dib = PackedDib(c.spec);
+    std::vector<uint8_t> dib = PackedDib(c.layout);
     uint8_t* out = DibConvertTo24(dib.data(), dib.size());
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(DibIsCanonical24(out));
@@ -85,7 +85,7 @@ TEST(DibConvert, LoadingWithConversionGivesTwoEqualCanonicalCopies) {
   std::string dir = TempDir("convert-load");
   for (const ConvertCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    WriteFileBytes(dir + "/p.bmp", BmpFileBytes(c.spec));
+    WriteFileBytes(dir + "/p.bmp", BmpFileBytes(c.layout));
     DibImage img;
     ASSERT_TRUE(img.LoadBmpFile(dir + "/p.bmp", 0, true));
     ASSERT_TRUE(DibIsCanonical24(img.GetDib()));

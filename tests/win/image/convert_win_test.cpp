@@ -37,7 +37,7 @@ TEST(ConvertDibTo24, AnyDepthBecomesTheSamePictureIn24Bits) {
   const Picture any = RandomPicture(13, 7, 4);
   const struct {
     const char* what;
-    BmpSpec spec;
+    BmpSpec layout;
     const Picture* pic;
   } cases[] = {
       {"8-bit", EncodeUncompressed(palette, 8), &palette},
@@ -48,7 +48,7 @@ TEST(ConvertDibTo24, AnyDepthBecomesTheSamePictureIn24Bits) {
   };
   Messages messages;
   for (const auto& c : cases) {
-    uint8_t* dib = Block(PackedDib(c.spec));
+    uint8_t* dib = Block(PackedDib(c.layout));
     ASSERT_TRUE(ConvertDibTo24(nullptr, screen, &dib)) << c.what;
     EXPECT_TRUE(DibIsCanonical24(dib)) << c.what;
     EXPECT_EQ(DibHead(dib)->size, 40u);
@@ -63,8 +63,8 @@ TEST(ConvertDibTo24, AnyDepthBecomesTheSamePictureIn24Bits) {
 
 TEST(ConvertDibTo24, ARefusedPictureIsKeptAndReported) {
   HDC screen = GetDC(nullptr);
-  BmpSpec spec = EncodeUncompressed(RandomPicture(4, 4, 1), 24);
-  std::vector<uint8_t> bytes = PackedDib(spec);
+  BmpSpec layout = EncodeUncompressed(RandomPicture(4, 4, 1), 24);
+  std::vector<uint8_t> bytes = PackedDib(layout);
   bytes[14] = 7;  // seven bits per pixel
   uint8_t* dib = Block(bytes);
   uint8_t* const before = dib;
