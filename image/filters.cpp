@@ -6,8 +6,10 @@
 #if defined(__x86_64__) || defined(__i386__)
 #define PS_X86 1
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 #define PS_SSSE3 __attribute__((target("ssse3")))
+#define PS_AVX2 __attribute__((target("avx2,fma")))
 #endif
 
 namespace {
@@ -382,9 +384,12 @@ PS_SSSE3 void PackPixelsSsse3(const uint32_t* e, int n, uint8_t* out) {
 // ---------------------------------------------------------------------------
 // Kernel choice
 
+struct SepiaTable;
+
 using RowFn = void (*)(uint8_t* row, int width);
 using KeysFn = void (*)(const uint8_t* row, int width, uint16_t* keys);
 using PackFn = void (*)(const uint32_t* pixels, int n, uint8_t* out);
+using SepiaFn = void (*)(uint8_t* row, int width, const SepiaTable& table);
 
 struct Kernels {
   RowFn grey;
@@ -392,19 +397,27 @@ struct Kernels {
   RowFn mirror;
   KeysFn sepiaKeys;
   PackFn pack;
+  SepiaFn sepia;
 };
 
 void MirrorScalarRow(uint8_t* row, int n) { MirrorScalar(row, 0, n); }
-
-const Kernels kScalarKernels = {GreyScalar, RotateScalar, MirrorScalarRow, SepiaKeysScalar, PackPixelsScalar};
+void SepiaByTable(uint8_t* p, int n, const SepiaTable& table);
 #ifdef PS_X86
-const Kernels kSse2Kernels = {GreySse2, RotateSse2, MirrorSse2, SepiaKeysSse2, PackPixelsScalar};
-const Kernels kSsse3Kernels = {GreySsse3, RotateSse2, MirrorSsse3, SepiaKeysSsse3, PackPixelsSsse3};
+void SepiaAvx2(uint8_t* p, int n, const SepiaTable& table);
+#endif
+
+const Kernels kScalarKernels = {GreyScalar,       RotateScalar,    MirrorScalarRow,
+                                SepiaKeysScalar,  PackPixelsScalar, SepiaByTable};
+#ifdef PS_X86
+const Kernels kSse2Kernels = {GreySse2, RotateSse2, MirrorSse2, SepiaKeysSse2, PackPixelsScalar, SepiaByTable};
+const Kernels kSsse3Kernels = {GreySsse3, RotateSse2, MirrorSsse3, SepiaKeysSsse3, PackPixelsSsse3, SepiaByTable};
+const Kernels kAvx2Kernels = {GreySsse3, RotateSse2, MirrorSsse3, SepiaKeysSsse3, PackPixelsSsse3, SepiaAvx2};
 #endif
 
 SimdLevel DetectLevel() {
 #ifdef PS_X86
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return SimdLevel::kAvx2;
   if (__builtin_cpu_supports("ssse3")) return SimdLevel::kSsse3;
   return SimdLevel::kSse2;
 #else
@@ -417,6 +430,7 @@ SimdLevel g_level = BestSimdLevel();
 const Kernels& K() {
 #ifdef PS_X86
   switch (g_level) {
+    case SimdLevel::kAvx2: return kAvx2Kernels;
     case SimdLevel::kSsse3: return kSsse3Kernels;
     case SimdLevel::kSse2: return kSse2Kernels;
     case SimdLevel::kScalar: break;
@@ -446,15 +460,39 @@ uint32_t SepiaExact(int r, int g, int b) {
 // with o = 100 times the tint base, blue = (127 n - 61 o + 6350) div 12700,
 // green = (1270 n + 61 o + 63500) div 127000 and red = (127 n + 61 o + 6350)
 // div 12700, exactly. Where one of these divisions comes out whole, or n sits
-// on the mid-tone boundary, the double-precision rounding decides and
-// differs between colours of equal n: such keys are marked, and their pixels
-// are computed one by one.
+// on the mid-tone boundary, the double-precision rounding decides, and may
+// differ between colours of equal n. Those few keys are tried with every
+// colour that has them; where the colours disagree (two keys) the key is
+// marked and its pixels are computed one by one.
 constexpr uint32_t kSepiaByColour = 0x01000000;
 constexpr int kSepiaKeys = 25501;
+// The vector loop compares every key with the marked ones; a table with
+// more of them than this leaves that loop unused.
+constexpr int kSepiaMarkSlots = 2;
+
+// The one result all colours with key n give, or kSepiaByColour.
+uint32_t SepiaOfAllColours(int n) {
+  uint32_t common = 0;
+  bool first = true;
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g) {
+      const int rest = n - 30 * r - 59 * g;
+      if (rest < 0 || rest % 11 != 0 || rest / 11 > 255) continue;
+      const uint32_t e = SepiaExact(r, g, rest / 11);
+      if (first) common = e;
+      else if (e != common) return kSepiaByColour;
+      first = false;
+    }
+  return common;
+}
 
 struct SepiaTable {
   uint32_t entry[kSepiaKeys];
+  uint16_t marked[kSepiaMarkSlots];  // unused slots hold 0xFFFF, no key
+  bool allMarkedListed = true;
   SepiaTable() {
+    for (uint16_t& m : marked) m = 0xFFFF;
+    int count = 0;
     for (int n = 0; n < kSepiaKeys; ++n) {
       const int64_t o = n <= 12700 ? n : 25500 - n;
       const int64_t bn = 127 * int64_t(n) - 61 * o + 6350, gn = 1270 * int64_t(n) + 61 * o + 63500,
@@ -463,8 +501,13 @@ struct SepiaTable {
       if (b < 0) b = 0;
       if (g > 255) g = 255;
       if (r > 255) r = 255;
-      const bool byColour = bn % 12700 == 0 || gn % 127000 == 0 || rn % 12700 == 0 || n == 12700;
-      entry[n] = uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16 | (byColour ? kSepiaByColour : 0);
+      entry[n] = uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16;
+      if (bn % 12700 != 0 && gn % 127000 != 0 && rn % 12700 != 0 && n != 12700) continue;
+      entry[n] = SepiaOfAllColours(n);
+      if (entry[n] != kSepiaByColour) continue;
+      if (count < kSepiaMarkSlots) marked[count] = uint16_t(n);
+      else allMarkedListed = false;
+      ++count;
     }
   }
 };
@@ -476,7 +519,7 @@ const SepiaTable& Sepia() {
 
 // A chunk at a time: keys, table entries, the rare pixels whose key does
 // not decide computed from their own bytes, then all written at once.
-void SepiaRow(uint8_t* row, int width, const SepiaTable& table) {
+void SepiaByTable(uint8_t* row, int width, const SepiaTable& table) {
   constexpr int kChunk = 512;
   uint16_t keys[kChunk];
   uint32_t pixels[kChunk];
@@ -497,6 +540,136 @@ void SepiaRow(uint8_t* row, int width, const SepiaTable& table) {
     k.pack(pixels, n, p);
   }
 }
+
+#ifdef PS_X86
+
+// AVX2 works on 16 pixels, 48 bytes, loaded as bytes 0..31 and 16..47: the
+// low half of each register serves pixels 0..7, the high half pixels 8..15.
+// Byte shuffles only move bytes within a half.
+struct alignas(32) Lanes32 {
+  uint8_t v[32];
+};
+
+// Control that takes group byte j into the half of its pixel when the load
+// from byte 16 s holds it there.
+constexpr uint8_t FromHalf(int j, int half, int s) {
+  const int at = j - 16 * half - 16 * s;
+  return at >= 0 && at < 16 ? uint8_t(at) : uint8_t(0x80);
+}
+// Blue and green of each pixel as a byte pair, or red and zero.
+constexpr Lanes32 SepiaKeyBytes(bool red, int s) {
+  Lanes32 r{};
+  for (int half = 0; half < 2; ++half)
+    for (int i = 0; i < 8; ++i) {
+      const int j = 3 * (8 * half + i);
+      r.v[16 * half + 2 * i] = FromHalf(red ? j + 2 : j, half, s);
+      r.v[16 * half + 2 * i + 1] = red ? uint8_t(0x80) : FromHalf(j + 1, half, s);
+    }
+  return r;
+}
+constexpr Lanes32 kSepiaBlueGreen[2] = {SepiaKeyBytes(false, 0), SepiaKeyBytes(false, 1)};
+constexpr Lanes32 kSepiaRed[2] = {SepiaKeyBytes(true, 0), SepiaKeyBytes(true, 1)};
+
+// The results come as blue 0..7 and green 0..7 of a half's pixels, and red
+// 0..7. A spread control writes group bytes low..low+15 from the low half's
+// pixels and high..high+15 from the high half's: the ends as bytes 0..15 and
+// 32..47, the middle as bytes 8..39 (one store over both halves).
+constexpr Lanes32 SepiaSpread(int low, int high, bool red) {
+  Lanes32 r{};
+  for (int half = 0; half < 2; ++half)
+    for (int k = 0; k < 16; ++k) {
+      const int j = (half ? high : low) + k, c = j % 3, i = j / 3 % 8;
+      if (red) r.v[16 * half + k] = c == 2 ? uint8_t(i) : uint8_t(0x80);
+      else r.v[16 * half + k] = c == 0 ? uint8_t(i) : c == 1 ? uint8_t(8 + i) : uint8_t(0x80);
+    }
+  return r;
+}
+constexpr Lanes32 kSepiaEnds[2] = {SepiaSpread(0, 32, false), SepiaSpread(0, 32, true)};
+constexpr Lanes32 kSepiaMiddle[2] = {SepiaSpread(8, 24, false), SepiaSpread(8, 24, true)};
+
+PS_AVX2 inline __m256i Table32(const Lanes32& l) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(l.v));
+}
+
+// Blue, green and red of eight keys in single precision: with
+// P = (n + 50) / 100, blue = P - 61 o / 12700, green = P + 61 o / 127000 and
+// red = P + 61 o / 12700, truncated (o from n as above). A quotient that is
+// not whole lies at least 1/12700 (green 1/127000) from the next integer,
+// farther than the rounding of these few steps, so such keys truncate as
+// the integer division does; the few unmarked keys with a whole quotient
+// come out as all their colours do (the tests try every colour at every
+// level).
+struct SepiaLanes {
+  __m256i b, g, r;
+};
+
+PS_AVX2 inline SepiaLanes SepiaOfKeys(__m256i n) {
+  const __m256 nf = _mm256_cvtepi32_ps(n);
+  const __m256 of = _mm256_blendv_ps(nf, _mm256_sub_ps(_mm256_set1_ps(25500), nf),
+                                     _mm256_cmp_ps(nf, _mm256_set1_ps(12700), _CMP_GT_OQ));
+  const __m256 p = _mm256_fmadd_ps(nf, _mm256_set1_ps(0.01f), _mm256_set1_ps(0.5f));
+  const __m256 tint = _mm256_set1_ps(61.0f / 12700), greenTint = _mm256_set1_ps(61.0f / 127000);
+  return SepiaLanes{_mm256_cvttps_epi32(_mm256_fnmadd_ps(of, tint, p)),
+                    _mm256_cvttps_epi32(_mm256_fmadd_ps(of, greenTint, p)),
+                    _mm256_cvttps_epi32(_mm256_fmadd_ps(of, tint, p))};
+}
+
+// Converts whole groups up to the first one holding a marked key, which it
+// leaves alone; returns how many it converted. It calls nothing, so that
+// its constants can stay in registers.
+PS_AVX2 __attribute__((noinline)) int SepiaGroupsAvx2(uint8_t* p, int groups, const SepiaTable& table) {
+  const __m256i blueGreen = _mm256_set1_epi16(11 | 59 << 8), red = _mm256_set1_epi16(30);
+  __m256i marked[kSepiaMarkSlots];
+  for (int i = 0; i < kSepiaMarkSlots; ++i) marked[i] = _mm256_set1_epi16(int16_t(table.marked[i]));
+  for (int done = 0; done < groups; ++done, p += 48) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16));
+    const __m256i bg = _mm256_or_si256(_mm256_shuffle_epi8(lo, Table32(kSepiaBlueGreen[0])),
+                                       _mm256_shuffle_epi8(hi, Table32(kSepiaBlueGreen[1])));
+    const __m256i rz = _mm256_or_si256(_mm256_shuffle_epi8(lo, Table32(kSepiaRed[0])),
+                                       _mm256_shuffle_epi8(hi, Table32(kSepiaRed[1])));
+    const __m256i key = _mm256_add_epi16(_mm256_maddubs_epi16(bg, blueGreen), _mm256_maddubs_epi16(rz, red));
+    __m256i hit = _mm256_cmpeq_epi16(key, marked[0]);
+    for (int i = 1; i < kSepiaMarkSlots; ++i) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi16(key, marked[i]));
+    if (_mm256_movemask_epi8(hit)) return done;
+    // Pixels 0..3 and 8..11 in the first, 4..7 and 12..15 in the second;
+    // the packs below put them back in order.
+    const __m256i zero = _mm256_setzero_si256();
+    const SepiaLanes a = SepiaOfKeys(_mm256_unpacklo_epi16(key, zero));
+    const SepiaLanes c = SepiaOfKeys(_mm256_unpackhi_epi16(key, zero));
+    // Saturation clamps green and red to 255; blue never falls below 0.
+    const __m256i blueGreenOut =
+        _mm256_packus_epi16(_mm256_packs_epi32(a.b, c.b), _mm256_packs_epi32(a.g, c.g));
+    const __m256i redOut = _mm256_packus_epi16(_mm256_packs_epi32(a.r, c.r), zero);
+    const __m256i ends = _mm256_or_si256(_mm256_shuffle_epi8(blueGreenOut, Table32(kSepiaEnds[0])),
+                                         _mm256_shuffle_epi8(redOut, Table32(kSepiaEnds[1])));
+    const __m256i middle = _mm256_or_si256(_mm256_shuffle_epi8(blueGreenOut, Table32(kSepiaMiddle[0])),
+                                           _mm256_shuffle_epi8(redOut, Table32(kSepiaMiddle[1])));
+    Store(p, _mm256_castsi256_si128(ends));
+    Store(p + 32, _mm256_extracti128_si256(ends, 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 8), middle);
+  }
+  return groups;
+}
+
+// Groups holding a marked key, and the last pixels, go through the table.
+void SepiaAvx2(uint8_t* p, int n, const SepiaTable& table) {
+  int groups = table.allMarkedListed ? n / 16 : 0;
+  for (;;) {
+    const int done = SepiaGroupsAvx2(p, groups, table);
+    p += 48 * size_t(done);
+    n -= 16 * done;
+    groups -= done;
+    if (groups == 0) break;
+    SepiaByTable(p, 16, table);
+    p += 48;
+    n -= 16;
+    --groups;
+  }
+  SepiaByTable(p, n, table);
+}
+
+#endif  // PS_X86
 
 // ---------------------------------------------------------------------------
 // Hue, saturation and brightness
@@ -657,7 +830,8 @@ bool DibMakeGrey(uint8_t* dib, ProgressSink* progress) {
 
 bool DibMakeSepia(uint8_t* dib, ProgressSink* progress) {
   const SepiaTable& table = Sepia();
-  return EachRow(dib, progress, [&](uint8_t* row, int width) { SepiaRow(row, width, table); });
+  const SepiaFn sepia = K().sepia;
+  return EachRow(dib, progress, [&](uint8_t* row, int width) { sepia(row, width, table); });
 }
 
 bool DibInvertColours(uint8_t* dib, ProgressSink* progress) {
