@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     args.push_back(argv[i]);
   }
   int n = int(args.size());
-  benchmark::AddCustomContext("simd", std::to_string(int(CurrentSimdLevel())) + " (0 scalar, 1 SSE2, 2 SSSE3)");
+  benchmark::AddCustomContext("simd", std::to_string(int(CurrentSimdLevel())) + " (0 scalar, 1 SSE2, 2 SSSE3, 3 AVX2)");
   benchmark::Initialize(&n, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

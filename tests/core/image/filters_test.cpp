@@ -199,8 +199,9 @@ TEST(PixelFilters, AgreeWithThePlainFormulasOnRandomPictures) {
   });
 }
 
-// Sepia goes through a table of luminance keys; every one of the 2^24
-// colours must still come out as the formula says.
+// Sepia works from luminance keys, through a table or single-precision
+// arithmetic; every one of the 2^24 colours must still come out as the
+// formula says.
 TEST(PixelFilters, SepiaMatchesTheFormulaForEveryColour) {
   Dib24 all(4096, 4096, 0);
   all.Paint([](int x, int r, int c) {
