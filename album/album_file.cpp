@@ -129,6 +129,13 @@ AlbumWriteResult WriteAlbumFile(const fs::path& path, const uint8_t* dib, int sc
   return AlbumWriteResult::kOk;
 }
 
+// A version-100 picture as the loader hands pictures on: image size filled in.
+static int HandOver(const BmpBlock& block, uint8_t** dib) {
+  FillImageSize(block.dib);
+  *dib = block.dib;
+  return int(block.bytes);
+}
+
 int ReadAlbumPicture(const fs::path& path, uint8_t** dib) {
   *dib = nullptr;
   FilePtr f = FileOpen(path, "rb");
@@ -141,9 +148,7 @@ int ReadAlbumPicture(const fs::path& path, uint8_t** dib) {
   f.reset();
   BmpBlock block;
   if (!ReadBmpBlock(path, kAlbumPictureOffset, &block)) return kAlbumBmpFailed;
-  FillImageSize(block.dib);
-  *dib = block.dib;
-  return int(block.bytes);
+  return HandOver(block, dib);
 }
 
 int ReadAlbumPictureMemory(const uint8_t* data, size_t size, uint8_t** dib) {
@@ -155,9 +160,7 @@ int ReadAlbumPictureMemory(const uint8_t* data, size_t size, uint8_t** dib) {
   if (AlbumVersion(header) == 101) return ReadPngMemory(picture, pictureBytes, dib);
   BmpBlock block;
   if (!ReadBmpMemory(picture, pictureBytes, &block)) return kAlbumBmpFailed;
-  FillImageSize(block.dib);
-  *dib = block.dib;
-  return int(block.bytes);
+  return HandOver(block, dib);
 }
 
 bool RewriteAlbumTitle(const fs::path& path, std::u16string_view title) {
