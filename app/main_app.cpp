@@ -5,31 +5,14 @@
 
 #include "app/command_line.h"
 #include "app/main_frame.h"
-#include "app/setting_io.h"
+#include "settings/setting_io_win.h"
 #include "app/splash.h"
 #include "desktop/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
 #include "res/resource.h"
 #include "ui/app.h"
+#include "ui/instance.h"
 #include "ui/message_box.h"
-
-bool AcquireInstance(const wchar_t* mutexName, const wchar_t* exeName) {
-  // Deliberately never closed: the system releases it when the process ends.
-  CreateMutexW(nullptr, TRUE, mutexName);
-  if (GetLastError() != ERROR_ALREADY_EXISTS) return true;
-  for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (!GetPropW(w, exeName)) continue;
-    if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
-    SetForegroundWindow(w);
-    SetForegroundWindow(GetLastActivePopup(w));
-    break;
-  }
-  return false;
-}
-
-void MarkInstanceWindow(HWND hwnd, const wchar_t* exeName) {
-  SetPropW(hwnd, exeName, reinterpret_cast<HANDLE>(1));
-}
 
 namespace {
 
@@ -89,7 +72,7 @@ bool CMainApp::InitInstance() {
 }
 
 bool CMainApp::RunDirect(const std::wstring& path) {
-  if (!AcquireInstance(kDirectMutex, exeName_.c_str())) return false;
+  if (!ui::AcquireInstance(kDirectMutex, exeName_.c_str())) return false;
   CDirectWallDlg dlg(path, nullptr, nullptr);
   dlg.SetInstanceMark(exeName_);
   dlg.DoModal();
@@ -98,7 +81,7 @@ bool CMainApp::RunDirect(const std::wstring& path) {
 }
 
 bool CMainApp::RunTray() {
-  if (!AcquireInstance(kTrayMutex, exeName_.c_str())) return false;
+  if (!ui::AcquireInstance(kTrayMutex, exeName_.c_str())) return false;
   CMainFrame* frame = new CMainFrame();  // deletes itself when its window is gone
   if (!frame->CreateTrayWindow()) {
     delete frame;

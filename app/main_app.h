@@ -10,13 +10,6 @@ constexpr const wchar_t* kTrayMutex = L"ParlourscapeHollrim-MainTraiExec";
 constexpr const wchar_t* kDirectMutex = L"ParlourscapeHollrim-KabegamiDirect";
 constexpr const wchar_t* kSusieViewerKey = L"Software\\Takechin\\Susie\\Plug-in";
 
-// True when this process may go on. Otherwise another process holds the
-// mutex: its marked window (see MarkInstanceWindow) is brought forward.
-// The mutex handle is kept for the life of the process.
-bool AcquireInstance(const wchar_t* mutexName, const wchar_t* exeName);
-// Marks a window so that a second start of the same mode brings it forward.
-void MarkInstanceWindow(HWND hwnd, const wchar_t* exeName);
-
 class CMainApp {
  public:
   // `cmdLine`: the raw command line after the program's name.

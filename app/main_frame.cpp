@@ -1,6 +1,6 @@
 #include "app/main_frame.h"
 
-#include "app/setting_io.h"
+#include "settings/setting_io_win.h"
 #include "desktop/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
 #include "desktop/wallpaper.h"

@@ -1,8 +1,5 @@
-list(APPEND PS_CORE_SOURCES app/placement_text.cpp app/command_line.cpp)
+list(APPEND PS_CORE_SOURCES app/command_line.cpp)
 if(PS_WINDOWS)
-  list(APPEND PS_WIN_SOURCES app/setting_io.cpp app/main_app.cpp app/main_frame.cpp app/splash.cpp)
-  list(APPEND PS_WIN_SOURCES app/progress_dlg.cpp)
-endif()
-if(PS_WINDOWS)
-  list(APPEND PS_WIN_SOURCES app/tray_icon_wnd.cpp)
+  list(APPEND PS_WIN_SOURCES app/main_app.cpp app/main_frame.cpp app/splash.cpp
+       app/progress_dlg.cpp app/tray_icon_wnd.cpp)
 endif()

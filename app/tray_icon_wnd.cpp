@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/setting_io.h"
+#include "settings/setting_io_win.h"
 #include "desktop/icon_text.h"
 #include "ui/app.h"
 

@@ -3,9 +3,8 @@
 
 #include <string>
 
+#include "res/resource.h"
 #include "ui/dialog.h"
-
-constexpr UINT IDD_DIRECT_WALL = 158;
 
 class CDirectWallDlg : public ui::Dialog {
  public:

@@ -4,7 +4,7 @@
 #include <cwchar>
 #include <string>
 
-#include "app/setting_io.h"
+#include "settings/setting_io_win.h"
 #include "desktop/icon_text.h"
 #include "desktop/pattern_text.h"
 

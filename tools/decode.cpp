@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/load_error.h"
-#include "formats/loader_ppm.h"
+#include "loader/load_error.h"
+#include "loader/loader_ppm.h"
 #include "image/file_io.h"
 
 #ifdef _WIN32
@@ -21,7 +21,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "formats/spi_host_win.h"
+#include "loader/spi_host_win.h"
 #endif
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "app/setting_io.h"
-#include "app/setting_keys.h"
+#include "settings/setting_io_win.h"
+#include "settings/setting_keys.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/process_win.h"
 #include "tests/win/desktop/desktop_fixtures.h"

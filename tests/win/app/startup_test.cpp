@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "app/main_app.h"
-#include "app/setting_io.h"
-#include "app/setting_keys.h"
+#include "settings/setting_io_win.h"
+#include "settings/setting_keys.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/process_win.h"
 #include "ui/message_box.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/main_frame.h"
-#include "app/setting_io.h"
+#include "settings/setting_io_win.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/win/app/tray_frame.h"

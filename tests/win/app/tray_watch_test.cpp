@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/setting_io.h"
+#include "settings/setting_io_win.h"
 #include "desktop/wallpaper.h"
 #include "res/resource.h"
 #include "tests/support/process_win.h"

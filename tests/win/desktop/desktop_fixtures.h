@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/setting_io.h"
+#include "settings/setting_io_win.h"
 #include "desktop/wallpaper.h"
 
 namespace testdesk {

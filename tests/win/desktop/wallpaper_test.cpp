@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/setting_keys.h"
+#include "settings/setting_keys.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 

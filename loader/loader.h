@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "formats/load_error.h"
+#include "loader/load_error.h"
 
 // The content tests look at the first 2000 bytes of a file, copied into a
 // zeroed buffer of 2048 bytes; plug-ins receive that same buffer.

@@ -1,4 +1,4 @@
-#include "formats/load_error.h"
+#include "loader/load_error.h"
 
 const char kLoadErrorCaption[] = "释放图像错误";
 

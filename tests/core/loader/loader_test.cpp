@@ -11,8 +11,8 @@
 
 #include "album/album_file.h"
 #include "formats/jpeg_io.h"
-#include "formats/load_error.h"
-#include "formats/loader.h"
+#include "loader/load_error.h"
+#include "loader/loader.h"
 #include "formats/png_io.h"
 #include "image/dib.h"
 #include "tests/support/bmp_builder.h"

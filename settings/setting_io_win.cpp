@@ -1,4 +1,4 @@
-#include "app/setting_io.h"
+#include "settings/setting_io_win.h"
 
 #include <vector>
 

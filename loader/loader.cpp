@@ -1,4 +1,4 @@
-#include "formats/loader.h"
+#include "loader/loader.h"
 
 #include <cctype>
 #include <cstring>

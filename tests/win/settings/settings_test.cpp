@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/setting_io.h"
-#include "app/setting_keys.h"
+#include "settings/setting_io_win.h"
+#include "settings/setting_keys.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "album/album_file.h"
-#include "formats/loader_ppm.h"
+#include "loader/loader_ppm.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/loader_data.h"
 

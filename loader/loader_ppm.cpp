@@ -1,4 +1,4 @@
-#include "formats/loader_ppm.h"
+#include "loader/loader_ppm.h"
 
 #include <string>
 

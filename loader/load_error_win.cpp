@@ -1,6 +1,6 @@
-#include "formats/load_error_win.h"
+#include "loader/load_error_win.h"
 
-#include "formats/load_error.h"
+#include "loader/load_error.h"
 #include "ui/message_box.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "formats/loader.h"
+#include "loader/loader.h"
 
 // The loaded picture could not be turned into 24 bits.
 constexpr int kPpmConvertFailed = -100;

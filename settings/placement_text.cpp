@@ -1,4 +1,4 @@
-#include "app/placement_text.h"
+#include "settings/placement_text.h"
 
 #include <cwchar>
 #include <cwctype>

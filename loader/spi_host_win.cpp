@@ -1,4 +1,4 @@
-#include "formats/spi_host_win.h"
+#include "loader/spi_host_win.h"
 
 #include <commctrl.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/load_error_win.h"
+#include "loader/load_error_win.h"
 #include "image/dib.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // Per-user settings in the registry, under
 // HKEY_CURRENT_USER\Software\<company>\<application>\<section>\<key>.
 // Stateless: every read goes to the registry, every instance addresses the
-// same store. Keys and defaults are listed in app/setting_keys.h.
+// same store. Keys and defaults are listed in settings/setting_keys.h.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "app/placement_text.h"
-#include "app/setting_keys.h"
+#include "settings/placement_text.h"
+#include "settings/setting_keys.h"
 
 class CSettingIO {
  public:

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "formats/loader.h"
-#include "formats/spi_host.h"
+#include "loader/loader.h"
+#include "loader/spi_host.h"
 #include "image/convert_win.h"
 
 // The interface's entry points. Texts are byte strings of the ANSI code page.

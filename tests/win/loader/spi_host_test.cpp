@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/load_error.h"
-#include "formats/load_error_win.h"
-#include "formats/spi_host_win.h"
+#include "loader/load_error.h"
+#include "loader/load_error_win.h"
+#include "loader/spi_host_win.h"
 #include "image/dib.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/loader_data.h"

@@ -1,1 +1,0 @@
-list(APPEND PS_CORE_SOURCES formats/jpeg_io.cpp formats/png_io.cpp)
