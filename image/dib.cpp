@@ -1,5 +1,6 @@
 #include "image/dib.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -268,3 +269,10 @@ uint8_t* DibConvertTo24(const uint8_t* dib, size_t bytes) {
   if (!DibHeaderIsSane(h) || DibPixelOffset(h) > bytes) return nullptr;
   return Converter(dib, bytes).Run();
 }
+
+namespace {
+uint64_t g_readLimit = kDibMaxBytes;
+}  // namespace
+
+uint64_t PictureReadLimit() { return g_readLimit; }
+void SetPictureReadLimit(uint64_t bytes) { g_readLimit = bytes ? std::min(bytes, kDibMaxBytes) : kDibMaxBytes; }

@@ -58,6 +58,12 @@ constexpr uint64_t kDibMaxPixels = uint64_t(1) << 27;       // 134 megapixels
 constexpr uint64_t kDibMaxBytes = uint64_t(512) << 20;      // 512 MiB per copy
 constexpr uint32_t kDibMaxHeaderSize = 1024;
 
+// The most a reader may allocate for one picture taken from outside: the
+// limit above unless lowered (the fuzz harness lowers it so that headers
+// claiming huge pictures stay cheap to try). 0 restores the default.
+uint64_t PictureReadLimit();
+void SetPictureReadLimit(uint64_t bytes);
+
 // Bytes per row, padded to whole 32-bit words. 64-bit so it never overflows.
 constexpr uint64_t DibStride(int64_t width, unsigned bitCount) {
   return (uint64_t(width < 0 ? -width : width) * bitCount + 31) / 32 * 4;
