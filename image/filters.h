@@ -12,6 +12,7 @@
 
 #include "image/dib.h"
 #include "image/progress.h"
+#include "image/simd.h"
 
 // The pictures the filters and scalers accept (see above); any height.
 bool DibIsFilterable(const uint8_t* dib);
@@ -40,12 +41,3 @@ bool DibRotate180(uint8_t* dib);
 // is refused or memory is short; top-down pictures are refused.
 uint8_t* DibTurnClockwise(const uint8_t* dib);
 uint8_t* DibTurnCounterClockwise(const uint8_t* dib);
-
-// The instruction sets the pixel loops can use. The best one the processor
-// offers is used unless a lower one is asked for; every level gives the same
-// bytes (the tests run each of them).
-enum class SimdLevel { kScalar = 0, kSse2 = 1, kSsse3 = 2, kAvx2 = 3 };
-SimdLevel BestSimdLevel();
-SimdLevel CurrentSimdLevel();
-// Clamped to BestSimdLevel().
-void UseSimdLevel(SimdLevel level);

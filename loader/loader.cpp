@@ -11,6 +11,17 @@
 #include "image/dib.h"
 #include "image/file_io.h"
 
+// The readers' negative results are handed on as the loader's own codes, so
+// each must mean what the loader's table says of it.
+static_assert(kPngOutOfMemory == kLoadBmpFailed && kPngCannotOpen == kLoadCannotOpen &&
+                  kPngCannotDecode == kLoadBadPicture,
+              "PNG reader codes must match the loader's");
+static_assert(kJpegCannotOpen == kLoadCannotOpen && kJpegCannotDecode == kLoadBadPicture,
+              "JPEG reader codes must match the loader's");
+static_assert(kAlbumBmpFailed == kLoadBmpFailed && kAlbumCannotOpen == kLoadCannotOpen &&
+                  kAlbumCannotDecode == kLoadBadPicture,
+              "album reader codes must match the loader's");
+
 namespace {
 
 constexpr uint8_t kPngStart[4] = {0x89, 'P', 'N', 'G'};
