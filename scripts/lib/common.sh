@@ -4,6 +4,7 @@ build_dir=${PS_BUILD_DIR:-$root/build}
 deps_dir=${PS_DEPS_DIR:-$build_dir/deps}
 native_dir=$build_dir/native
 win_dir=$build_dir/win
+win32_dir=$build_dir/win32
 jobs=$(nproc)
 
 log() { printf '[%s] %s\n' "$(basename "$0")" "$*" >&2; }
