@@ -5,8 +5,12 @@ Both sides are measured in processor time of the process (Pillow's resize
 and conversions run on one thread), so that other work on shared cores does
 not count.
 
-usage: table.py BENCH_JSON PICTURE_DIR
+With the thumbnail figures of thumb_bench it also times Pillow's thumbnail
+(draft mode: the JPEG decoded reduced, then resized) on the same files.
+
+usage: table.py BENCH_JSON PICTURE_DIR [THUMB_JSON THUMB_DIR EDGE]
 """
+import glob
 import json
 import sys
 import time
@@ -52,6 +56,27 @@ def peers(folder):
         "hsv": best_of(hsv_round_trip, 9),
         "numpy copy": best_of(lambda: np.copyto(dst, src), 50),
     }
+
+
+def pillow_thumbnails(folder, edge, runs):
+    files = sorted(glob.glob(f"{folder}/*.jpg"))
+
+    def one_pass():
+        for f in files:
+            with Image.open(f) as im:
+                im.thumbnail((edge, edge))
+
+    return best_of(one_pass, runs)
+
+
+def thumbnail_rows(json_path, folder, edge):
+    """(what, ours (best, median), floor, pillow) for the thumbnail pass."""
+    with open(json_path) as f:
+        doc = json.load(f)
+    mine = sorted(doc["ours"])
+    floor = sorted(doc["floor"])
+    pil = pillow_thumbnails(folder, edge, len(mine))
+    return doc["files"], (mine[0], mine[len(mine) // 2]), (floor[0], floor[len(floor) // 2]), pil
 
 
 def ours(path):
@@ -123,6 +148,22 @@ def main():
             if not ok:
                 missed.append(what)
         print(line)
+    if len(sys.argv) > 5:
+        edge = int(sys.argv[5])
+        files, mine_t, floor_t, pil_t = thumbnail_rows(sys.argv[3], sys.argv[4], edge)
+        print()
+        print(f"Thumbnails: {files} photographs of 12 MP (every fourth progressive, every fifth portrait), "
+              f"{edge}-pixel edge, one pass over the folder")
+        what = "thumbnails (ours: loader + shrink + canvas)"
+        print(f"{what:<46} {mine_t[0]:>7.2f} ({mine_t[1]:>6.2f})")
+        for name, peer_t, limit in (("libjpeg-turbo 1/8 decode (floor)", floor_t, 1.05),
+                                     ("Pillow thumbnail, draft mode", pil_t, 0.95)):
+            ratio = mine_t[0] / peer_t[0]
+            ok = ratio <= limit
+            print(f"  vs {name:<42} {peer_t[0]:>7.2f} ({peer_t[1]:>6.2f})  x {ratio:.3f}  "
+                  f"<= {limit:g}: {'met' if ok else 'MISSED'}")
+            if not ok:
+                missed.append(f"thumbnails vs {name}")
     print()
     print(f"numpy copy of the same picture: {peer['numpy copy'][0]:.3f} ms")
     print("goals missed: " + (", ".join(missed) if missed else "none"))

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -47,6 +48,67 @@ void UseJumpingErrors(jpeg_error_mgr* err) {
   err->output_message = DiscardMessage;
 }
 
+// The file source: like the library's stdio source, but with a 64 KB buffer.
+// libjpeg-turbo takes its fast Huffman path only while a few KB of input are
+// buffered, so the stdio source's 4 KB buffer sends most of every fill down
+// the slow path; this alone makes thumbnails of photographs markedly faster.
+constexpr size_t kFileSourceBytes = 64 * 1024;
+
+struct FileSource {
+  jpeg_source_mgr pub;  // first, so that the library's pointer is ours too
+  FILE* file;
+  JOCTET* buffer;
+  bool atStart;
+};
+
+void InitFileSource(j_decompress_ptr c) { reinterpret_cast<FileSource*>(c->src)->atStart = true; }
+
+boolean FillFileSource(j_decompress_ptr c) {
+  FileSource* s = reinterpret_cast<FileSource*>(c->src);
+  size_t got = std::fread(s->buffer, 1, kFileSourceBytes, s->file);
+  if (got == 0) {
+    if (s->atStart) ERREXIT(c, JERR_INPUT_EMPTY);
+    // A truncated file ends as if its end-of-image marker were there.
+    WARNMS(c, JWRN_JPEG_EOF);
+    s->buffer[0] = 0xFF;
+    s->buffer[1] = JPEG_EOI;
+    got = 2;
+  }
+  s->pub.next_input_byte = s->buffer;
+  s->pub.bytes_in_buffer = got;
+  s->atStart = false;
+  return TRUE;
+}
+
+void SkipFileSource(j_decompress_ptr c, long count) {
+  if (count <= 0) return;
+  jpeg_source_mgr* src = c->src;
+  while (size_t(count) > src->bytes_in_buffer) {
+    count -= long(src->bytes_in_buffer);
+    FillFileSource(c);
+  }
+  src->next_input_byte += count;
+  src->bytes_in_buffer -= size_t(count);
+}
+
+void TermFileSource(j_decompress_ptr) {}
+
+void UseFileSource(j_decompress_ptr c, FILE* file) {
+  auto* s = static_cast<FileSource*>(
+      (*c->mem->alloc_small)(reinterpret_cast<j_common_ptr>(c), JPOOL_PERMANENT, sizeof(FileSource)));
+  s->buffer = static_cast<JOCTET*>(
+      (*c->mem->alloc_large)(reinterpret_cast<j_common_ptr>(c), JPOOL_PERMANENT, kFileSourceBytes));
+  s->file = file;
+  s->pub.init_source = InitFileSource;
+  s->pub.fill_input_buffer = FillFileSource;
+  s->pub.skip_input_data = SkipFileSource;
+  s->pub.resync_to_restart = jpeg_resync_to_restart;
+  s->pub.term_source = TermFileSource;
+  s->pub.bytes_in_buffer = 0;
+  s->pub.next_input_byte = nullptr;
+  c->src = &s->pub;
+}
+
 struct JpegReader {
   jpeg_decompress_struct cinfo;
   JumpingErrors errors;
@@ -56,6 +118,7 @@ struct JpegReader {
   size_t size = 0;
   int sizeHint = 0;
   uint64_t maxPixels = kDibMaxPixels;
+  bool dcOnly = false;  // progressive, decoded at 1/8: the DC scans suffice
 
   JSAMPARRAY row = nullptr;  // one decoder row, from the library's pool
   uint8_t* dib = nullptr;
@@ -94,7 +157,7 @@ unsigned ScaleDenominator(unsigned width, unsigned height, int hint) {
 bool StartDecompress(JpegReader* r) {
   if (setjmp(r->errors.jump)) return false;
   jpeg_decompress_struct* c = &r->cinfo;
-  if (r->file) jpeg_stdio_src(c, r->file);
+  if (r->file) UseFileSource(c, r->file);
   else jpeg_mem_src(c, r->data, static_cast<unsigned long>(r->size));
   // Progressive pictures keep all coefficients in memory; bound that too.
   c->mem->max_memory_to_use = long(kDibMaxBytes);
@@ -112,7 +175,25 @@ bool StartDecompress(JpegReader* r) {
   }
   c->scale_num = 1;
   c->scale_denom = ScaleDenominator(c->image_width, c->image_height, r->sizeHint);
+  if (c->scale_denom > 1) {
+    // A reduced decode feeds a thumbnail or a preview that is shrunk again:
+    // plain chroma replication and the fast inverse DCT cost nothing
+    // visible there and save a good part of the decode.
+    c->do_fancy_upsampling = FALSE;
+    c->dct_method = JDCT_IFAST;
+  }
+
   jpeg_calc_output_dimensions(c);
+  // At 1/8 an output pixel is its block's DC coefficient (halved chroma
+  // also takes its first few coefficients, which only shade it inside 2 x 2
+  // pixels: without them a ramp is off by a few levels there).
+  // A progressive file sends the DC of the whole picture first, so the
+  // scans after it, most of the file, need not be read for a thumbnail.
+  r->dcOnly = c->progressive_mode && c->min_DCT_scaled_size == 1;
+  if (r->dcOnly) {
+    c->buffered_image = TRUE;
+    c->do_block_smoothing = FALSE;
+  }
   DibHeader h{};
   h.size = sizeof(DibHeader);
   h.width = int32_t(std::min<JDIMENSION>(c->output_width, 0x7FFFFFFF));
@@ -161,10 +242,31 @@ void ConvertLine(const JpegReader& r, const JSAMPLE* in, uint8_t* out) {
   }
 }
 
+// True once every component's DC coefficients are known but for at most
+// their last bit. Encoders send the DC first with that bit held back and
+// refine it only after most of the detail, so waiting for it would read
+// nearly the whole file; without it a pixel of the 1/8 picture is at most
+// one DC quantisation step darker, below a grey level at usual qualities.
+bool DcComplete(const jpeg_decompress_struct& c) {
+  for (int ci = 0; ci < c.num_components; ++ci)
+    if (c.coef_bits[ci][0] < 0 || c.coef_bits[ci][0] > 1) return false;
+  return true;
+}
+
 // Decodes every scan line, top first, into DIB row height - 1 - line.
 bool ReadScanlines(JpegReader* r) {
   if (setjmp(r->errors.jump)) return false;
   jpeg_decompress_struct* c = &r->cinfo;
+  if (r->dcOnly) {
+    // Reads scans until the DC is complete (or the file ends), then shows
+    // the picture as it stands; the rest of the file is left unread.
+    for (;;) {
+      const int got = jpeg_consume_input(c);
+      if (got == JPEG_SUSPENDED) return false;
+      if (got == JPEG_REACHED_EOI || (got == JPEG_SCAN_COMPLETED && DcComplete(*c))) break;
+    }
+    jpeg_start_output(c, c->input_scan_number);
+  }
   const size_t stride = size_t(DibStride(c->output_width, 24));
   uint8_t* bits = DibBits(r->dib);
   while (c->output_scanline < c->output_height) {
@@ -172,7 +274,12 @@ bool ReadScanlines(JpegReader* r) {
     if (jpeg_read_scanlines(c, r->row, 1) != 1) return false;
     ConvertLine(*r, r->row[0], bits + size_t(c->output_height - 1 - line) * stride);
   }
-  jpeg_finish_decompress(c);
+  if (r->dcOnly) {
+    jpeg_finish_output(c);
+    jpeg_abort_decompress(c);
+  } else {
+    jpeg_finish_decompress(c);
+  }
   return true;
 }
 

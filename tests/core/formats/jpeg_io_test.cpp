@@ -309,6 +309,35 @@ TEST_F(JpegIoTest, ProgressivePicturesRead) {
   EXPECT_LE(MaxDifference(PictureOfDib(got.dib), pic), 6);
 }
 
+// At 1/8 a progressive picture is made from its first (DC) scans alone: a
+// file cut off halfway, long after them, gives the very same reduced
+// picture. Against the baseline file's it lacks only the chroma's shading
+// inside each 2 x 2 pixels and the DC's last bit: a few levels on a ramp.
+TEST_F(JpegIoTest, ProgressiveEighthNeedsOnlyTheFirstScans) {
+  JpegFixture s;
+  s.width = 128;
+  s.height = 96;
+  s.quality = 100;
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 128; ++x) s.samples.insert(s.samples.end(), {uint8_t(2 * x), uint8_t(2 * y), uint8_t(x + y)});
+  const std::vector<uint8_t> baseline = EncodeJpeg(s);
+  s.progressive = true;
+  const std::vector<uint8_t> whole = EncodeJpeg(s);
+  const std::vector<uint8_t> half(whole.begin(), whole.begin() + whole.size() / 2);
+
+  ReadDib fromWhole, fromHalf, fromBaseline;
+  Read(whole, 16, &fromWhole);
+  Read(half, 16, &fromHalf);
+  Read(baseline, 16, &fromBaseline);
+  ASSERT_GT(fromWhole.result, 0);
+  ASSERT_EQ(fromHalf.result, fromWhole.result);
+  ASSERT_EQ(fromBaseline.result, fromWhole.result);
+  EXPECT_EQ(fromWhole.head().width, 16);
+  EXPECT_EQ(fromWhole.head().height, 12);
+  EXPECT_EQ(0, std::memcmp(fromWhole.dib, fromHalf.dib, size_t(fromWhole.result)));
+  EXPECT_LE(MaxDifference(PictureOfDib(fromWhole.dib), PictureOfDib(fromBaseline.dib)), 16);
+}
+
 // Every result a file can cause.
 TEST_F(JpegIoTest, ResultCodes) {
   ReadDib missing;

@@ -1,0 +1,141 @@
+// Thumbnails of a folder of photographs: the program's portable pipeline
+// (loader with the size hint, the DCT-scaled JPEG decode, area shrink to the
+// edge, centring on the white canvas) against its floor, libjpeg-turbo
+// decoding the same files at 1/8 scale and nothing else. scripts/bench times
+// Pillow's thumbnail (draft mode) on the same files and prints the ratios.
+//
+//   thumb_bench make DIR          writes the 20 photographs (12 MP JPEGs)
+//   thumb_bench run DIR EDGE RUNS prints {"ours": [...], "floor": [...]}:
+//                                 processor milliseconds per pass over DIR
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// jpeglib.h wants size_t and FILE declared before it.
+#include <jpeglib.h>
+
+#include "bench/photo.h"
+#include "formats/jpeg_io.h"
+#include "image/dib.h"
+#include "image/thumbnail.h"
+#include "loader/loader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double CpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+int Make(const fs::path& dir) {
+  fs::create_directories(dir);
+  for (int i = 0; i < 20; ++i) {
+    // Every fifth photograph is a portrait; scripts/bench re-encodes every
+    // fourth as progressive.
+    const bool portrait = i % 5 == 1;
+    uint8_t* photo = MakePhoto(portrait ? 3000 : 4000, portrait ? 4000 : 3000, uint32_t(100 + i));
+    char name[32];
+    std::snprintf(name, sizeof name, "photo%02d.jpg", i);
+    const bool ok = photo && WriteJpegFile(photo, dir / name, 90);
+    DibFree(photo);
+    if (!ok) return 1;
+  }
+  return 0;
+}
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+};
+
+void OnJpegError(j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
+
+// The floor: the library's 1/8-scale decode into one reused row buffer.
+bool DecodeEighth(const fs::path& path, std::vector<uint8_t>* rows) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  jpeg_decompress_struct c;
+  JpegError err;
+  c.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = OnJpegError;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&c);
+    std::fclose(f);
+    return false;
+  }
+  jpeg_create_decompress(&c);
+  jpeg_stdio_src(&c, f);
+  jpeg_read_header(&c, TRUE);
+  c.scale_num = 1;
+  c.scale_denom = 8;
+  jpeg_start_decompress(&c);
+  const size_t stride = size_t(c.output_width) * c.output_components;
+  if (rows->size() < stride * c.output_height) rows->resize(stride * c.output_height);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW row = rows->data() + stride * c.output_scanline;
+    jpeg_read_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  std::fclose(f);
+  return true;
+}
+
+// The program's pipeline for one file; the canvas is the build's one.
+bool Thumbnail(const fs::path& path, int edge, ThumbnailMaker* maker, uint8_t* canvas) {
+  uint8_t* dib = nullptr;
+  if (LoadPicture(path, &dib, edge, nullptr, 0, nullptr, nullptr) < 0) return false;
+  const uint8_t* reduced = maker->Reduce(dib, edge, nullptr);
+  const bool ok = reduced && PlaceOnThumbnailCanvas(reduced, edge, canvas);
+  DibFree(dib);
+  return ok;
+}
+
+int Run(const fs::path& dir, int edge, int runs) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".jpg") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  if (files.empty()) return 1;
+  ThumbnailMaker maker;
+  std::vector<uint8_t> canvas(size_t(edge) * edge * 3), rows;
+  std::vector<double> ours, floor;
+  // One warm pass each (file cache, allocator), then passes in turn so that
+  // both sides see the same state of the machine.
+  for (int r = -1; r < runs; ++r) {
+    double t = CpuMs();
+    for (const auto& p : files)
+      if (!DecodeEighth(p, &rows)) return 1;
+    if (r >= 0) floor.push_back(CpuMs() - t);
+    t = CpuMs();
+    for (const auto& p : files)
+      if (!Thumbnail(p, edge, &maker, canvas.data())) return 1;
+    if (r >= 0) ours.push_back(CpuMs() - t);
+  }
+  auto list = [](const std::vector<double>& v) {
+    std::string s;
+    for (double x : v) s += (s.empty() ? "" : ", ") + std::to_string(x);
+    return s;
+  };
+  std::printf("{\"files\": %zu, \"ours\": [%s], \"floor\": [%s]}\n", files.size(), list(ours).c_str(),
+              list(floor).c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "make") == 0) return Make(argv[2]);
+  if (argc >= 5 && std::strcmp(argv[1], "run") == 0) return Run(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  std::fprintf(stderr, "usage: thumb_bench make DIR | thumb_bench run DIR EDGE RUNS\n");
+  return 2;
+}
