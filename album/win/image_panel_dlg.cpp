@@ -31,6 +31,8 @@ CImagePanelDlg::~CImagePanelDlg() {
 
 int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int ax, int ay, int unit,
                          const wchar_t* picturePath) {
+  // A slot opened again without being deleted first drops its old window.
+  if (hwnd()) Delete();
   ready = 0;
   busy = 0;
   picture.Free();

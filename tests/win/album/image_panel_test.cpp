@@ -539,3 +539,31 @@ TEST_F(PanelTest, ABusyPanelRefusesCommandsAndKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PanelTest, TheWindowShowsTheFrameAndThePictureOnTheDesktop) {
+  ASSERT_EQ(Open(60, 40), 0);
+  panel_.MoveTo(200, 150);
+  RedrawWindow(panel_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  panel_.Repaint();
+  HDC screen = GetDC(nullptr);
+  const COLORREF frame = GetPixel(screen, 201, 151);
+  const COLORREF picture = GetPixel(screen, 200 + 4 + 2, 150 + 4 + 2);
+  const COLORREF right = GetPixel(screen, 200 + 4 + 50, 150 + 4 + 20);
+  ReleaseDC(nullptr, screen);
+  if (frame == CLR_INVALID) GTEST_SKIP() << "the screen cannot be read here";
+  EXPECT_EQ(frame, RGB(255, 0, 0));
+  EXPECT_EQ(picture, RGB(0x10, 0x20, 0x32));
+  EXPECT_EQ(right, RGB(0x60, 0xA0, 0x40));
+}
+
+TEST_F(PanelTest, OpeningAnUsedSlotAgainReplacesItsWindow) {
+  ASSERT_EQ(Open(60, 40), 0);
+  HWND first = panel_.hwnd();
+  ASSERT_EQ(Open(30, 20, 1), 0);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(panel_.orgW, 30);
+}
+
+}  // namespace
