@@ -20,10 +20,13 @@ std::wstring ValueText(int v) {
 
 void SetupTrack(HWND bar, int lo, int hi, const int* ticks, int tickCount, int page) {
   SendMessageW(bar, TBM_SETRANGEMIN, FALSE, lo);
-  SendMessageW(bar, TBM_SETRANGEMAX, FALSE, hi);
+  SendMessageW(bar, TBM_SETRANGEMAX, TRUE, hi);
   SendMessageW(bar, TBM_CLEARTICS, FALSE, 0);
   for (int i = 0; i < tickCount; ++i) SendMessageW(bar, TBM_SETTIC, 0, ticks[i]);
   SendMessageW(bar, TBM_SETPAGESIZE, 0, page);
+  // A position equal to the old one can leave the thumb where the old range
+  // put it; passing through the minimum places it afresh.
+  SendMessageW(bar, TBM_SETPOS, FALSE, lo);
   SendMessageW(bar, TBM_SETPOS, TRUE, 0);
 }
 }  // namespace
