@@ -107,8 +107,11 @@ void CImagePanelDlg::SizeToPercent(int p) {
 
 void CImagePanelDlg::FitWindow() {
   if (!hwnd()) return;
-  curW = std::max(curW, 1);
-  curH = std::max(curH, 1);
+  // The window cannot grow beyond its largest tracking size; the shown size
+  // is kept to what the window can hold, so the two never disagree.
+  const int32_t most = std::max(kPanelMaxWindow - 2 * frameWidth, 1);
+  curW = std::clamp(curW, 1, most);
+  curH = std::clamp(curH, 1, most);
   const PanelSize win = WindowFor({curW, curH}, frameWidth);
   ignoreSize = 1;
   SetWindowPos(hwnd(), nullptr, 0, 0, win.w, win.h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

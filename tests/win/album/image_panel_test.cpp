@@ -567,3 +567,15 @@ TEST_F(PanelTest, OpeningAnUsedSlotAgainReplacesItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PanelTest, SizesBeyondTheLargestWindowAreKeptToIt) {
+  ASSERT_EQ(Open(3000, 20), 0);
+  panel_.SizeToPercent(400);
+  EXPECT_EQ(panel_.curW, 10000 - 8);
+  EXPECT_EQ(panel_.curH, 80);
+  ExpectInvariant();
+}
+
+}  // namespace
