@@ -25,6 +25,8 @@ class Dialog {
 
   HWND hwnd() const { return hwnd_; }
   HWND parent() const { return parent_; }
+  // For dialogs whose owner is known only when they are created.
+  void SetParent(HWND parent) { parent_ = parent; }
   UINT templateId() const { return templateId_; }
   HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
   std::wstring ItemText(int id) const;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/progress_dlg.h"
+#include "ui/progress_dlg.h"
 #include "res/resource.h"
 
 namespace {

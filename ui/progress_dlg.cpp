@@ -1,4 +1,4 @@
-#include "app/progress_dlg.h"
+#include "ui/progress_dlg.h"
 
 #include <commctrl.h>
 

@@ -1,0 +1,333 @@
+#include "album/win/image_panel_dlg.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "album/win/picture_copy.h"
+#include "res/resource.h"
+#include "settings/setting_io_win.h"
+#include "ui/app.h"
+
+void PaintPanel(HDC dc, CDib& picture, int curW, int curH, int f, COLORREF frameColour) {
+  if (f > 0) {
+    HBRUSH brush = CreateSolidBrush(frameColour);
+    const RECT strips[4] = {{0, 0, curW + 2 * f, f},
+                            {0, f + curH, curW + 2 * f, curH + 2 * f},
+                            {0, 0, f, curH + 2 * f},
+                            {f + curW, 0, curW + 2 * f, curH + 2 * f}};
+    for (const RECT& r : strips) FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  }
+  picture.Draw(dc, f, f, curW, curH);
+}
+
+CImagePanelDlg::CImagePanelDlg(PanelEditor* editor) : ui::Dialog(IDD_IMAGE_PANEL, nullptr), editor_(editor) {}
+
+CImagePanelDlg::~CImagePanelDlg() {
+  ready = 0;
+  if (hwnd()) DestroyWindow(hwnd());
+}
+
+int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int ax, int ay, int unit,
+                         const wchar_t* picturePath) {
+  // A slot opened again without being deleted first drops its old window.
+  if (hwnd()) Delete();
+  ready = 0;
+  busy = 0;
+  picture.Free();
+  // Top-down pictures are turned over here, before any size is taken.
+  uint8_t* taken = TakeAsBottomUp24(dib, bytes);
+  if (!taken || !picture.Attach(taken, nullptr)) return -2;
+  SetParent(owner);
+  if (!Create()) {
+    picture.Free();
+    return -1;
+  }
+  const PanelPoint at = CascadePosition(slot, GetSystemMetrics(SM_CYCAPTION));
+  SetWindowPos(hwnd(), nullptr, at.x, at.y, 1, 1, SWP_NOZORDER | SWP_NOACTIVATE);
+  posX = at.x;
+  posY = at.y;
+
+  const DibSize s = picture.GetSize();
+  const PanelSize org = AspectCorrected(s.cx, s.cy, ax, ay);
+  orgW = curW = org.w;
+  orgH = curH = org.h;
+  percent = 100;
+  resizeKeepRatio = 1;
+  CSettingIO io;
+  // A stored width from outside the frame dialog's range is taken as its
+  // nearest bound, so a bad value can never swallow the picture.
+  frameWidth = std::clamp(io.Get(settings::kWakuSize), 0, 30);
+  frameColour = COLORREF(io.Get(settings::kWakuColor)) & 0xFFFFFF;
+  freeResize = io.Get(settings::kMouseSizeMode) != 0 ? 1 : 0;
+  keepRatio = io.Get(settings::kMouseSizeXyMode) != 0 ? 1 : 0;
+  moveUnit = unit;
+  SetSizingBorder(freeResize != 0);
+  FitWindow();
+  ready = 1;
+  dragging = 0;
+  ignoreSize = 0;
+  freeMove = 1;
+  if (picturePath) lstrcpynW(path, picturePath, 260);
+  ShowWindow(hwnd(), SW_SHOW);
+  Repaint();
+  return 0;
+}
+
+void CImagePanelDlg::Delete() {
+  path[0] = 0;
+  ready = 0;
+  dragging = 0;
+  if (GetCapture() == hwnd() && hwnd()) ReleaseCapture();
+  picture.Free();
+  if (hwnd()) EndDialog(IDCANCEL);
+  z = 0;
+}
+
+void CImagePanelDlg::SetSizingBorder(bool on) {
+  LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+  style = on ? (style | WS_THICKFRAME) : (style & ~LONG_PTR(WS_THICKFRAME));
+  ignoreSize = 1;
+  SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
+  SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  ignoreSize = 0;
+  freeResize = on ? 1 : 0;
+}
+
+void CImagePanelDlg::SizeToPercent(int p) {
+  if (p == -1) return;
+  percent = p;
+  const PanelSize s = PercentOf({orgW, orgH}, p);
+  curW = s.w;
+  curH = s.h;
+  FitWindow();
+}
+
+void CImagePanelDlg::FitWindow() {
+  if (!hwnd()) return;
+  // The window cannot grow beyond its largest tracking size; the shown size
+  // is kept to what the window can hold, so the two never disagree.
+  const int32_t most = std::max(kPanelMaxWindow - 2 * frameWidth, 1);
+  curW = std::clamp(curW, 1, most);
+  curH = std::clamp(curH, 1, most);
+  const PanelSize win = WindowFor({curW, curH}, frameWidth);
+  ignoreSize = 1;
+  SetWindowPos(hwnd(), nullptr, 0, 0, win.w, win.h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Repaint();
+  ignoreSize = 0;
+}
+
+// Drawn off screen and copied in one step, so the frame and the picture
+// never show half drawn.
+void CImagePanelDlg::Repaint() {
+  if (!ready || !hwnd()) return;
+  RECT r;
+  GetWindowRect(hwnd(), &r);
+  posX = r.left;
+  posY = r.top;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return;
+  HDC dc = GetWindowDC(hwnd());
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+  if (mem && bitmap) {
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    RECT all{0, 0, w, h};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    PaintPanel(mem, picture, curW, curH, frameWidth, frameColour);
+    BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+  } else {
+    PaintPanel(dc, picture, curW, curH, frameWidth, frameColour);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  if (mem) DeleteDC(mem);
+  ReleaseDC(hwnd(), dc);
+}
+
+void CImagePanelDlg::MoveTo(int x, int y) {
+  posX = x;
+  posY = y;
+  SetWindowPos(hwnd(), HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CImagePanelDlg::SendToEditor(int command) {
+  if (editor_) {
+    editor_->PanelCommand(command);
+    return;
+  }
+  if (HWND main = ui::MainWindow()) SendMessageW(main, WM_COMMAND, WPARAM(command), 0);
+}
+
+// The panel comes above every normal window and asks the editor to restack,
+// which makes it the front one.
+void CImagePanelDlg::OnFocus() {
+  z = -1;
+  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SendToEditor(kCmdRestackPanels);
+}
+
+POINT CImagePanelDlg::CursorFromMessage(LPARAM lp) const {
+  POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  ClientToScreen(hwnd(), &p);
+  return p;
+}
+
+void CImagePanelDlg::OnLeftDown(LPARAM lp) {
+  if (!freeMove) return;
+  SetCapture(hwnd());
+  POINT c = CursorFromMessage(lp);
+  c.x = SnapToGrid(c.x, moveUnit);
+  c.y = SnapToGrid(c.y, moveUnit);
+  dragOffsetX = c.x - posX;
+  dragOffsetY = c.y - posY;
+  dragStartX = c.x;
+  dragStartY = c.y;
+  RECT r;
+  GetWindowRect(hwnd(), &r);
+  dragStartLeft = r.left;
+  dragStartTop = r.top;
+  axisLock = 0;
+  dragging = 1;
+}
+
+void CImagePanelDlg::OnMouseMove(WPARAM wp, LPARAM lp) {
+  if (!dragging || !freeMove) return;
+  POINT c = CursorFromMessage(lp);
+  posX = c.x - dragOffsetX;
+  posY = c.y - dragOffsetY;
+  if (moveUnit > 1) {
+    c.x = SnapToGrid(c.x, moveUnit);
+    c.y = SnapToGrid(c.y, moveUnit);
+    posX = SnapToGrid(posX, moveUnit);
+    posY = SnapToGrid(posY, moveUnit);
+  }
+  if (c.x == lastCursorX && c.y == lastCursorY) return;
+  lastCursorX = c.x;
+  lastCursorY = c.y;
+  if (wp & MK_SHIFT) {
+    axisLock = NextAxisLock(axisLock, std::abs(dragStartX - c.x), std::abs(dragStartY - c.y));
+    if (axisLock == 2) posX = dragStartLeft;
+    if (axisLock == 1) posY = dragStartTop;
+  }
+  SetWindowPos(hwnd(), HWND_TOP, posX, posY, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CImagePanelDlg::OnLeftUp() {
+  dragging = 0;
+  if (GetCapture() == hwnd()) ReleaseCapture();
+}
+
+HMENU CImagePanelDlg::LoadPanelMenu() const {
+  HMENU menu = LoadMenuW(ui::Instance(), MAKEINTRESOURCEW(IDR_PANEL_MENU));
+  HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
+  if (!popup) return menu;
+  CheckMenuItem(popup, ID_PANEL_FREE_MOVE, MF_BYCOMMAND | (freeMove ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(popup, ID_PANEL_FREE_RESIZE, MF_BYCOMMAND | (freeResize ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(popup, ID_PANEL_KEEP_RATIO, MF_BYCOMMAND | (keepRatio ? MF_CHECKED : MF_UNCHECKED));
+  EnableMenuItem(popup, ID_PANEL_KEEP_RATIO, MF_BYCOMMAND | (freeResize ? MF_ENABLED : MF_GRAYED));
+  return menu;
+}
+
+void CImagePanelDlg::OnContextMenu(LPARAM lp) {
+  dragging = 0;
+  if (GetCapture() == hwnd()) ReleaseCapture();
+  if (busy) return;
+  HMENU menu = LoadPanelMenu();
+  if (!menu) return;
+  const POINT at = CursorFromMessage(lp);
+  busy = 1;
+  const int id = TrackPopupMenu(GetSubMenu(menu, 0), TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, hwnd(), nullptr);
+  busy = 0;
+  DestroyMenu(menu);
+  if (id) RunCommand(id);
+}
+
+void CImagePanelDlg::OnUserResize() {
+  if (ignoreSize || !ready) return;
+  RECT r;
+  GetWindowRect(hwnd(), &r);
+  const PanelSize s = SizeFromWindow(r.right - r.left, r.bottom - r.top, frameWidth, keepRatio != 0, {orgW, orgH});
+  curW = s.w;
+  curH = s.h;
+  FitWindow();
+}
+
+void CImagePanelDlg::OnMinMaxInfo(MINMAXINFO* info) const {
+  const PanelSize least = MinTrackSize({orgW, orgH}, frameWidth);
+  info->ptMinTrackSize.x = least.w;
+  info->ptMinTrackSize.y = least.h;
+  info->ptMaxTrackSize.x = kPanelMaxWindow;
+  info->ptMaxTrackSize.y = kPanelMaxWindow;
+}
+
+// True when the key was one of the panel's own; arrows still reach the
+// dialog's own key handling afterwards.
+bool CImagePanelDlg::OnKey(WPARAM key) {
+  switch (key) {
+    case VK_LEFT: MoveTo(posX - 1, posY); return false;
+    case VK_RIGHT: MoveTo(posX + 1, posY); return false;
+    case VK_UP: MoveTo(posX, posY - 1); return false;
+    case VK_DOWN: MoveTo(posX, posY + 1); return false;
+    case VK_ADD:
+      if (percent != -1 && percent < kPanelMaxPercent && !busy) SizeToPercent(percent + 1);
+      return true;
+    case VK_SUBTRACT:
+      if (percent != -1 && percent > kPanelMinPercent && !busy) SizeToPercent(percent - 1);
+      return true;
+    case VK_ESCAPE:
+      if (!busy) Delete();
+      return true;
+  }
+  return false;
+}
+
+void CImagePanelDlg::OnCommand(int id, int code, HWND control) {
+  if (id == IDOK) return;  // Enter does nothing
+  if (id == IDCANCEL) {
+    if (!busy) Delete();
+    return;
+  }
+  if (!control && code == 0 && RunCommand(id)) return;
+  ui::Dialog::OnCommand(id, code, control);
+}
+
+INT_PTR CImagePanelDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd(), &ps);
+      EndPaint(hwnd(), &ps);
+      Repaint();
+      return TRUE;
+    }
+    case WM_NCPAINT:
+      if (!ready) break;
+      Repaint();
+      return TRUE;
+    case WM_ERASEBKGND:
+      SetWindowLongPtrW(hwnd(), DWLP_MSGRESULT, 1);
+      return TRUE;
+    case WM_MOVE:
+      Repaint();
+      return TRUE;
+    case WM_SETFOCUS:
+      if (ready) OnFocus();
+      break;
+    case WM_LBUTTONDOWN: OnLeftDown(lp); return TRUE;
+    case WM_MOUSEMOVE: OnMouseMove(wp, lp); return TRUE;
+    case WM_LBUTTONUP: OnLeftUp(); return TRUE;
+    case WM_RBUTTONUP: OnContextMenu(lp); return TRUE;
+    case WM_SIZE: OnUserResize(); return TRUE;
+    case WM_GETMINMAXINFO:
+      OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lp));
+      return TRUE;
+    case WM_KEYDOWN:
+      if (OnKey(wp)) return TRUE;
+      break;
+  }
+  return ui::Dialog::HandleMessage(msg, wp, lp);
+}

@@ -1,0 +1,117 @@
+// A picture panel: one picture placed directly on the desktop while an album
+// is edited. A borderless pop-up that is all picture plus an optional solid
+// frame; dragged with the left button, resized by its edges, changed through
+// its right-button menu and a few keys. The album editor owns twenty of
+// them as slots; a slot is in use while `path` is not empty.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "album/win/panel_geometry.h"
+#include "image/dib_win.h"
+#include "ui/dialog.h"
+
+// Commands a panel sends to the album editor (the application's main window).
+constexpr int kCmdRestackPanels = 3030;       // a panel took the focus
+constexpr int kCmdRestackRaiseFront = 3031;   // a panel went to the bottom
+
+// How a panel asks the album editor to restack the panels. Without one the
+// panel sends the command to the application's main window.
+class PanelEditor {
+ public:
+  virtual void PanelCommand(int command) = 0;
+
+ protected:
+  ~PanelEditor() = default;
+};
+
+// Window-less part of painting: the frame strips and the picture stretched
+// inside them, into `dc` at (0, 0).
+void PaintPanel(HDC dc, CDib& picture, int curW, int curH, int frameWidth, COLORREF frameColour);
+
+class CImagePanelDlg : public ui::Dialog {
+ public:
+  explicit CImagePanelDlg(PanelEditor* editor = nullptr);
+  ~CImagePanelDlg() override;
+
+  // Takes the packed picture (`bytes` long; ownership passes in, also on
+  // failure) and opens the panel for slot `slot`. 0 success, -1 no window,
+  // -2 the picture was not accepted.
+  int Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int ax, int ay, int moveUnit,
+           const wchar_t* picturePath = nullptr);
+  // Frees the slot: the path is emptied, the picture freed, the window gone.
+  void Delete();
+
+  void SizeToPercent(int p);
+  void FitWindow();
+  void Repaint();
+  // Sets posX, posY and moves the window there at the top, size unchanged.
+  void MoveTo(int x, int y);
+  // Runs a menu command as if chosen; false when the panel was busy.
+  bool RunCommand(int id);
+  // The panel's menu with the states it would show (the caller destroys it;
+  // the popup is its first item).
+  HMENU LoadPanelMenu() const;
+
+  // The fields the editor and the album generation read; see the invariant:
+  // window size = (curW + 2 frameWidth) x (curH + 2 frameWidth).
+  wchar_t path[260] = {};
+  int32_t orgW = 0, orgH = 0;
+  int32_t curW = 0, curH = 0;
+  int32_t posX = 0, posY = 0;
+  int32_t frameWidth = 0;
+  COLORREF frameColour = 0xFFFFFF;
+  int32_t percent = 100;
+  int32_t resizeKeepRatio = 1;
+  int32_t z = 0;
+  int32_t moveUnit = 1;
+  int32_t busy = 0;
+  CDib picture;
+  int32_t ready = 0;
+  int32_t dragOffsetX = 0, dragOffsetY = 0;
+  int32_t lastCursorX = 0, lastCursorY = 0;
+  int32_t ignoreSize = 0;
+  int32_t dragging = 0;
+  int32_t freeMove = 1;
+  int32_t freeResize = 1;
+  int32_t keepRatio = 1;
+  int32_t dragStartX = 0, dragStartY = 0;
+  int32_t dragStartLeft = 0, dragStartTop = 0;
+  int32_t axisLock = 0;
+
+ protected:
+  INT_PTR HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  void OnOK() override {}
+  void OnCancel() override { Delete(); }
+  void OnCommand(int id, int code, HWND control) override;
+
+ private:
+  void OnFocus();
+  void OnLeftDown(LPARAM lp);
+  void OnMouseMove(WPARAM wp, LPARAM lp);
+  void OnLeftUp();
+  void OnContextMenu(LPARAM lp);
+  void OnUserResize();
+  void OnMinMaxInfo(MINMAXINFO* info) const;
+  bool OnKey(WPARAM key);
+  void SetSizingBorder(bool on);
+  void SendToEditor(int command);
+  POINT CursorFromMessage(LPARAM lp) const;
+
+  // Menu commands (image_panel_menu.cpp).
+  void Fit(int which);
+  void Align(int which);
+  void Turn(bool clockwise);
+  void RestoreOriginal();
+  void ColourFilter(int id);
+  void GeometryFilter(int id);
+  void ResizeDialog();
+  void FrameDialog();
+  void HueDialog();
+  void SendToBottom();
+
+  PanelEditor* editor_;
+};

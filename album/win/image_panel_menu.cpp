@@ -1,0 +1,186 @@
+// The commands of a picture panel's right-button menu.
+#include <windows.h>
+
+#include "album/win/frame_set_dlg.h"
+#include "album/win/hue_sat_dlg.h"
+#include "album/win/image_panel_dlg.h"
+#include "album/win/resize_dlg.h"
+#include "res/resource.h"
+#include "ui/progress_dlg.h"
+#include "ui/wait_cursor.h"
+
+namespace {
+// `busy` for the length of a scope; the panel is repainted at its end.
+class BusyScope {
+ public:
+  explicit BusyScope(CImagePanelDlg* panel) : panel_(panel) { panel_->busy = 1; }
+  ~BusyScope() {
+    panel_->busy = 0;
+    panel_->Repaint();
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  CImagePanelDlg* panel_;
+};
+
+int ScreenW() { return GetSystemMetrics(SM_CXSCREEN); }
+int ScreenH() { return GetSystemMetrics(SM_CYSCREEN); }
+}  // namespace
+
+bool CImagePanelDlg::RunCommand(int id) {
+  if (busy || !ready) return false;
+  switch (id) {
+    case ID_PANEL_ORIGINAL_PICTURE: RestoreOriginal(); return true;
+    case ID_PANEL_ORIGINAL_SIZE:
+    case ID_PANEL_100: SizeToPercent(100); return true;
+    case ID_PANEL_200: SizeToPercent(200); return true;
+    case ID_PANEL_150: SizeToPercent(150); return true;
+    case ID_PANEL_75: SizeToPercent(75); return true;
+    case ID_PANEL_50: SizeToPercent(50); return true;
+    case ID_PANEL_25: SizeToPercent(25); return true;
+    case ID_PANEL_FIT_DESKTOP: Fit(0); return true;
+    case ID_PANEL_FIT_HEIGHT: Fit(1); return true;
+    case ID_PANEL_FIT_WIDTH: Fit(2); return true;
+    case ID_PANEL_SIZE_DIALOG: ResizeDialog(); return true;
+    case ID_PANEL_CENTRE: Align(0); return true;
+    case ID_PANEL_TOP_LEFT: Align(1); return true;
+    case ID_PANEL_BOTTOM_LEFT: Align(2); return true;
+    case ID_PANEL_TOP_RIGHT: Align(3); return true;
+    case ID_PANEL_BOTTOM_RIGHT: Align(4); return true;
+    case ID_PANEL_FRAME_DIALOG: FrameDialog(); return true;
+    case ID_PANEL_NO_FRAME:
+      frameWidth = 0;
+      FitWindow();
+      return true;
+    case ID_PANEL_HUE: HueDialog(); return true;
+    case ID_PANEL_SEPIA:
+    case ID_PANEL_GREY:
+    case ID_PANEL_CHANNELS:
+    case ID_PANEL_INVERT: ColourFilter(id); return true;
+    case ID_PANEL_MIRROR:
+    case ID_PANEL_FLIP:
+    case ID_PANEL_TURN_180: GeometryFilter(id); return true;
+    case ID_PANEL_TURN_RIGHT: Turn(true); return true;
+    case ID_PANEL_TURN_LEFT: Turn(false); return true;
+    case ID_PANEL_FREE_MOVE:
+      freeMove = !freeMove;
+      return true;
+    case ID_PANEL_FREE_RESIZE:
+      SetSizingBorder(!freeResize);
+      FitWindow();
+      return true;
+    case ID_PANEL_KEEP_RATIO:
+      keepRatio = !keepRatio;
+      return true;
+    case ID_PANEL_TO_BOTTOM: SendToBottom(); return true;
+    case ID_PANEL_DELETE: Delete(); return true;
+  }
+  return false;
+}
+
+void CImagePanelDlg::Fit(int which) {
+  const PanelSize s = which == 0   ? FitDesktop(ScreenW(), ScreenH(), frameWidth)
+                      : which == 1 ? FitDesktopHeight({orgW, orgH}, ScreenH(), frameWidth)
+                                   : FitDesktopWidth({orgW, orgH}, ScreenW(), frameWidth);
+  curW = s.w;
+  curH = s.h;
+  percent = -1;
+  resizeKeepRatio = 0;
+  MoveTo(which == 2 ? 0 : (which == 1 ? posX : 0), which == 2 ? posY : 0);
+  FitWindow();
+}
+
+void CImagePanelDlg::Align(int which) {
+  const PanelPoint p = AlignedPosition(which, ScreenW(), ScreenH(), frameWidth, {curW, curH});
+  MoveTo(p.x, p.y);
+}
+
+void CImagePanelDlg::RestoreOriginal() {
+  {
+    BusyScope scope(this);
+    ui::WaitCursor wait;
+    picture.RestoreWorking();
+    const DibSize s = picture.GetSize();
+    orgW = curW = std::max<int32_t>(s.cx, 1);
+    orgH = curH = std::max<int32_t>(s.cy, 1);
+  }
+  SizeToPercent(100);
+}
+
+void CImagePanelDlg::ColourFilter(int id) {
+  BusyScope scope(this);
+  ui::WaitCursor wait;
+  switch (id) {
+    case ID_PANEL_SEPIA: {
+      CProgressDlg progress(L"正在处理颜色", hwnd());
+      picture.MakeSepia(progress.Bar());
+      break;
+    }
+    case ID_PANEL_GREY: picture.MakeGrey(); break;
+    case ID_PANEL_CHANNELS: picture.RotateChannels(); break;
+    case ID_PANEL_INVERT: picture.InvertColours(); break;
+  }
+}
+
+void CImagePanelDlg::GeometryFilter(int id) {
+  BusyScope scope(this);
+  ui::WaitCursor wait;
+  if (id == ID_PANEL_MIRROR) picture.MirrorLeftRight();
+  else if (id == ID_PANEL_FLIP) picture.FlipTopBottom();
+  else picture.Rotate180();
+}
+
+// A quarter turn exchanges the sides; the top-left corner stays where it is.
+void CImagePanelDlg::Turn(bool clockwise) {
+  bool turned;
+  {
+    BusyScope scope(this);
+    ui::WaitCursor wait;
+    turned = clockwise ? picture.RotateClockwise() : picture.RotateCounterClockwise();
+    if (turned) {
+      std::swap(orgW, orgH);
+      std::swap(curW, curH);
+    }
+  }
+  if (turned) FitWindow();
+}
+
+void CImagePanelDlg::ResizeDialog() {
+  BusyScope scope(this);
+  CResizeDlg dlg(percent, curW, curH, resizeKeepRatio, hwnd());
+  if (dlg.DoModal() != IDOK) return;
+  if (dlg.mode() == 1) {
+    curW = dlg.width();
+    curH = dlg.height();
+    percent = -1;
+    resizeKeepRatio = dlg.keepRatio();
+    FitWindow();
+  } else {
+    SizeToPercent(dlg.percent());
+  }
+}
+
+void CImagePanelDlg::FrameDialog() {
+  BusyScope scope(this);
+  CFrameSetDlg dlg(frameWidth, frameColour, hwnd());
+  if (dlg.DoModal() != IDOK) return;
+  frameWidth = dlg.width();
+  frameColour = dlg.colour();
+  FitWindow();
+}
+
+void CImagePanelDlg::HueDialog() {
+  BusyScope scope(this);
+  CHueSatDlg dlg(picture.GetDib(), hwnd());
+  if (dlg.DoModal() != IDOK) return;
+  ui::WaitCursor wait;
+  picture.AdjustHueSatBright(dlg.hue(), dlg.saturation(), dlg.brightness());
+}
+
+void CImagePanelDlg::SendToBottom() {
+  z = 21;
+  SetWindowPos(hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SendToEditor(kCmdRestackRaiseFront);
+}
