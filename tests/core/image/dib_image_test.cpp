@@ -14,10 +14,14 @@ uint8_t* Copy(const std::vector<uint8_t>& v) {
   return p;
 }
 
+bool AttachCopy(DibImage& img, const std::vector<uint8_t>& v, bool convert) {
+  return img.Attach(Copy(v), v.size(), convert);
+}
+
 TEST(DibImage, AttachingA24BitPictureWithConversionKeepsNoOriginal) {
   Picture pic = RandomPicture(5, 4, 30);
   DibImage img;
-  ASSERT_TRUE(img.Attach(Copy(PackedDib(EncodeUncompressed(pic, 24))), true));
+  ASSERT_TRUE(AttachCopy(img, PackedDib(EncodeUncompressed(pic, 24)), true));
   EXPECT_EQ(img.GetOriginal(), nullptr);
   uint8_t before = img.GetBits()[0];
   img.GetBits()[0] ^= 0xFF;
@@ -32,7 +36,7 @@ TEST(DibImage, AttachWithoutConversionCopiesAnyDepth) {
   Picture pic = PalettePicture(7, 3, 16, 31);
   std::vector<uint8_t> dib = PackedDib(EncodeUncompressed(pic, 4));
   DibImage img;
-  ASSERT_TRUE(img.Attach(Copy(dib), false));
+  ASSERT_TRUE(AttachCopy(img, dib, false));
   ASSERT_NE(img.GetOriginal(), nullptr);
   EXPECT_EQ(std::memcmp(img.GetOriginal(), dib.data(), dib.size()), 0);
   EXPECT_EQ(std::memcmp(img.GetDib(), dib.data(), dib.size()), 0);
@@ -43,15 +47,15 @@ TEST(DibImage, AttachWithoutConversionCopiesAnyDepth) {
   BmpSpec bad = EncodeUncompressed(pic, 8);
   std::vector<uint8_t> badDib = PackedDib(bad);
   DibHead(badDib.data())->bitCount = 7;
-  EXPECT_FALSE(img.Attach(Copy(badDib), false));
+  EXPECT_FALSE(AttachCopy(img, badDib, false));
   EXPECT_TRUE(img.IsEmpty());
-  EXPECT_FALSE(img.Attach(nullptr, true));
+  EXPECT_FALSE(img.Attach(nullptr, 0, true));
 }
 
 TEST(DibImage, RestoreCommitAndSwap) {
   Picture pic = RandomPicture(3, 3, 32);
   DibImage img;
-  ASSERT_TRUE(img.Attach(Copy(PackedDib(EncodeUncompressed(pic, 32))), true));
+  ASSERT_TRUE(AttachCopy(img, PackedDib(EncodeUncompressed(pic, 32)), true));
   ASSERT_NE(img.GetOriginal(), nullptr);
   uint8_t* originalBefore = img.GetOriginal();
   img.GetBits()[0] = 1;
@@ -69,7 +73,7 @@ TEST(DibImage, RestoreCommitAndSwap) {
 
   // Copies that are not 24-bit are neither restored nor committed.
   DibImage eight;
-  ASSERT_TRUE(eight.Attach(Copy(PackedDib(EncodeUncompressed(PalettePicture(4, 4, 4, 33), 8))), false));
+  ASSERT_TRUE(AttachCopy(eight, PackedDib(EncodeUncompressed(PalettePicture(4, 4, 4, 33), 8)), false));
   uint8_t* w = eight.GetDib();
   eight.RestoreWorking();
   eight.CommitWorking();

@@ -48,8 +48,9 @@ TEST(ConvertDibTo24, AnyDepthBecomesTheSamePictureIn24Bits) {
   };
   Messages messages;
   for (const auto& c : cases) {
-    uint8_t* dib = Block(PackedDib(c.layout));
-    ASSERT_TRUE(ConvertDibTo24(nullptr, screen, &dib)) << c.what;
+    const std::vector<uint8_t> bytes = PackedDib(c.layout);
+    uint8_t* dib = Block(bytes);
+    ASSERT_TRUE(ConvertDibTo24(nullptr, screen, &dib, bytes.size())) << c.what;
     EXPECT_TRUE(DibIsCanonical24(dib)) << c.what;
     EXPECT_EQ(DibHead(dib)->size, 40u);
     EXPECT_EQ(DibHead(dib)->clrUsed, 0u);
@@ -69,7 +70,7 @@ TEST(ConvertDibTo24, ARefusedPictureIsKeptAndReported) {
   uint8_t* dib = Block(bytes);
   uint8_t* const before = dib;
   Messages messages;
-  EXPECT_FALSE(ConvertDibTo24(nullptr, screen, &dib));
+  EXPECT_FALSE(ConvertDibTo24(nullptr, screen, &dib, bytes.size()));
   EXPECT_EQ(dib, before) << "the caller's block is neither freed nor replaced";
   EXPECT_EQ(std::vector<uint8_t>(dib, dib + bytes.size()), bytes);
   ASSERT_EQ(messages.texts.size(), 1u);
