@@ -52,6 +52,37 @@ TEST(DibImage, AttachWithoutConversionCopiesAnyDepth) {
   EXPECT_FALSE(img.Attach(nullptr, 0, true));
 }
 
+// A block shorter than its header implies (a run-length stream handed on
+// as it came) is refused by everything that would read it whole.
+TEST(DibImage, BlocksShorterThanTheirHeaderSaysAreRefused) {
+  const Picture pic = PalettePicture(9, 4, 16, 34);
+  const std::vector<uint8_t> rle = PackedDib(EncodeRle(pic, 8));
+  ASSERT_LT(rle.size(), DibPackedSize(*DibHead(rle.data())));
+  const std::vector<uint8_t> plain = PackedDib(EncodeUncompressed(pic, 24));
+  for (bool convert : {false, true}) {
+    DibImage img;
+    EXPECT_FALSE(AttachCopy(img, rle, convert));
+    EXPECT_TRUE(img.IsEmpty());
+    EXPECT_FALSE(img.Attach(Copy(plain), plain.size() - 1, convert));
+    EXPECT_TRUE(img.IsEmpty());
+  }
+  EXPECT_EQ(DibClone(rle.data(), rle.size()), nullptr);
+  EXPECT_EQ(DibClone(plain.data(), plain.size() - 1), nullptr);
+  EXPECT_EQ(DibClone(plain.data(), 39), nullptr);
+  uint8_t* copy = DibClone(plain.data(), plain.size());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::memcmp(copy, plain.data(), plain.size()), 0);
+  DibFree(copy);
+
+  // Padded to its rows' size, the run-length block is whole and converts.
+  std::vector<uint8_t> padded = rle;
+  padded.resize(size_t(DibPackedSize(*DibHead(rle.data()))));
+  DibImage img;
+  ASSERT_TRUE(AttachCopy(img, padded, true));
+  ASSERT_TRUE(DibIsCanonical24(img.GetDib()));
+  EXPECT_EQ(PictureOfDib(img.GetDib()).pixels, pic.pixels);
+}
+
 TEST(DibImage, RestoreCommitAndSwap) {
   Picture pic = RandomPicture(3, 3, 32);
   DibImage img;
