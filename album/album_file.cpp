@@ -194,8 +194,20 @@ std::vector<AlbumEntry> EnumerateAlbums(const fs::path& folder) {
 
 bool WriteAlbumAsBmp(const fs::path& album, const fs::path& target) {
   uint8_t* dib = nullptr;
-  if (ReadAlbumPicture(album, &dib) < 0) return false;
-  const bool ok = WriteBmpFile(target, dib);
+  const int bytes = ReadAlbumPicture(album, &dib);
+  if (bytes < 0) return false;
+  // A version-100 album may hold any BMP the reader takes (other depths,
+  // run-length or bit-field pixels); the wallpaper bitmap is always the plain
+  // 24-bit form that every desktop draws.
+  size_t size = size_t(bytes);
+  if (!DibIsCanonical24(dib)) {
+    uint8_t* canonical = DibConvertTo24(dib, size);
+    DibFree(dib);
+    if (!canonical) return false;
+    dib = canonical;
+    size = size_t(DibPackedSize(*DibHead(dib)));
+  }
+  const bool ok = WriteBmpFile(target, dib, size);
   DibFree(dib);
   return ok;
 }

@@ -30,7 +30,7 @@ struct Pictures {
   uint8_t* screen = MakePhoto(1920, 1080, 3);  // the filters' picture
   uint8_t* shrunk = DibCreate24(1920, 1080);
   uint8_t* enlarged = DibCreate24(1920, 1440);
-  uint8_t* work = DibClone(screen);
+  uint8_t* work = DibClone(screen, size_t(DibPackedSize(*DibHead(screen))));
   std::vector<uint8_t> copy = std::vector<uint8_t>(size_t(DibPackedSize(*DibHead(screen))));
   std::vector<uint8_t> paletted, withAlpha;
   ResampleScratch scratch;

@@ -1,5 +1,7 @@
 #include "desktop/wallpaper.h"
 
+#include <shlobj.h>
+
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -26,6 +28,23 @@ std::wstring WindowsFolder() {
   UINT n = GetWindowsDirectoryW(buf, kPathChars);
   if (n == 0 || n >= kPathChars) return std::wstring();
   std::wstring folder(buf, n);
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  return folder;
+}
+
+// The per-user folder for what cannot go beside the system or the program.
+std::wstring LocalDataFolder() {
+  wchar_t buf[kPathChars] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, buf)))
+    return std::wstring();
+  std::wstring folder = buf;
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  return folder.empty() ? folder : folder + L"\\" + kLocalDataFolderName;
+}
+
+const PathCandidates* g_testCandidates = nullptr;
+
+std::wstring WithoutBackslash(std::wstring folder) {
   while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
   return folder;
 }
@@ -89,14 +108,65 @@ bool FillProgramPaths(ProgramPaths* paths) {
   return FillProgramPaths(paths, now);
 }
 
+bool FolderIsWritable(const std::wstring& folder) {
+  if (folder.empty()) return false;
+  static LONG counter = 0;
+  // A name of this process and moment; another one only if that is taken.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    wchar_t name[64];
+    std::swprintf(name, 64, L"\\~ps%08lx%08lx%04lx.tmp", GetCurrentProcessId(), GetTickCount(),
+                  InterlockedIncrement(&counter) & 0xFFFF);
+    const std::wstring probe = WithoutBackslash(folder) + name;
+    HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      DeleteFileW(probe.c_str());  // in case the flag was not honoured
+      return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+PathCandidates SystemPathCandidates() {
+  return PathCandidates{WindowsFolder(), WithoutBackslash(ProgramFolder()), LocalDataFolder()};
+}
+
+void SetPathCandidatesForTest(const PathCandidates* candidates) { g_testCandidates = candidates; }
+
 bool FillProgramPaths(ProgramPaths* paths, const SYSTEMTIME& now) {
+  return FillProgramPathsFrom(paths, now, g_testCandidates ? *g_testCandidates : SystemPathCandidates());
+}
+
+bool FillProgramPathsFrom(ProgramPaths* paths, const SYSTEMTIME& now, const PathCandidates& c) {
   std::memset(paths, 0, sizeof *paths);
-  std::wstring windows = WindowsFolder();
-  std::wstring program = ProgramFolder();
-  std::wstring album = program + kAlbumFolderName;
+  const std::wstring windows = WithoutBackslash(c.windowsFolder);
+  const std::wstring program = c.programFolder.empty() ? std::wstring() : WithoutBackslash(c.programFolder) + L"\\";
+  const std::wstring local = WithoutBackslash(c.localDataFolder);
+  if (windows.empty() || program.empty()) return false;
   std::wstring stamp = FormatTimestamp(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-  bool ok = !windows.empty() && !program.empty() && PutField(paths->windowsFolder, windows) &&
-            PutField(paths->wallpaperFile, windows + L"\\" + kWallpaperFileName) &&
+  // The longest names must fit before anything is created for them.
+  const size_t albumFileChars = std::wcslen(kAlbumFolderName) + stamp.size() + 1 + std::wcslen(kAlbumExtension);
+  if (program.size() + albumFileChars >= kPathChars ||
+      windows.size() + 1 + std::wcslen(kWallpaperFileName) >= kPathChars)
+    return false;
+
+  // Since Vista a standard user may write neither into the Windows folder
+  // nor under Program Files; the per-user folder then takes the files.
+  std::wstring wallpaperFolder = windows;
+  if (!FolderIsWritable(windows) && !local.empty()) {
+    CreateDirectoryW(local.c_str(), nullptr);
+    wallpaperFolder = local;
+  }
+  std::wstring album = program + kAlbumFolderName;
+  CreateDirectoryW(album.c_str(), nullptr);
+  if (!FolderIsWritable(album) && !local.empty()) {
+    CreateDirectoryW(local.c_str(), nullptr);
+    album = local + L"\\" + kAlbumFolderName;
+  }
+  bool ok = PutField(paths->windowsFolder, windows) &&
+            PutField(paths->wallpaperFile, wallpaperFolder + L"\\" + kWallpaperFileName) &&
             PutField(paths->programFolder, program) && PutField(paths->albumFolder, album) &&
             PutField(paths->directWallFile, album + kDirectWallFileName) && PutField(paths->timestamp, stamp) &&
             PutField(paths->newAlbumFile, album + stamp + L"." + kAlbumExtension);

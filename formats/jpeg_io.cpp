@@ -160,7 +160,7 @@ bool StartDecompress(JpegReader* r) {
   if (r->file) UseFileSource(c, r->file);
   else jpeg_mem_src(c, r->data, static_cast<unsigned long>(r->size));
   // Progressive pictures keep all coefficients in memory; bound that too.
-  c->mem->max_memory_to_use = long(kDibMaxBytes);
+  c->mem->max_memory_to_use = long(PictureReadLimit());
   r->progress.progress_monitor = LimitScans;
   c->progress = &r->progress;
   jpeg_read_header(c, TRUE);
@@ -201,6 +201,7 @@ bool StartDecompress(JpegReader* r) {
   h.planes = 1;
   h.bitCount = 24;
   if (!DibHeaderIsSane(h) || uint64_t(h.width) * uint64_t(h.height) > r->maxPixels) return false;
+  if (!DibFitsReadLimit(h)) return false;
 
   jpeg_start_decompress(c);
   if (c->output_components != 1 && c->output_components != 3 && c->output_components != 4) return false;

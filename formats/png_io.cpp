@@ -222,6 +222,9 @@ int ReadFromSource(PngReader* r, uint8_t** dib) {
   h.planes = 1;
   h.bitCount = r->bitCount;
   if (!DibHeaderIsSane(h) || DibStride(h.width, h.bitCount) < (r->alpha ? 0 : r->rowBytes)) return kPngCannotDecode;
+  // Over the read limit (lowered for fuzzing) is too large, like any other
+  // size the program refuses.
+  if (!DibFitsReadLimit(h)) return kPngCannotDecode;
   r->dibBytes = size_t(DibPackedSize(h));
   r->dib = DibAlloc(r->dibBytes);
   if (!r->dib) return kPngOutOfMemory;
@@ -230,7 +233,7 @@ int ReadFromSource(PngReader* r, uint8_t** dib) {
   std::memcpy(r->dib + sizeof h, r->table, 4 * size_t(r->tableEntries));
   if (r->alpha) {
     const uint64_t scratchBytes = uint64_t(r->rowBytes) * (r->passes > 1 ? r->height : 1);
-    if (scratchBytes > kDibMaxBytes) return kPngCannotDecode;
+    if (scratchBytes > PictureReadLimit()) return kPngCannotDecode;
     r->scratch = static_cast<uint8_t*>(std::malloc(size_t(scratchBytes)));
     if (!r->scratch) return kPngOutOfMemory;
   }

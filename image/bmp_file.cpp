@@ -8,29 +8,163 @@
 
 namespace {
 
-constexpr uint64_t kBigPicture = uint64_t(64) << 20;
+// Whatever a BMP claims, a file may cost this much memory to read and convert.
+constexpr uint64_t kFreeCost = uint64_t(4) << 20;
+// Beyond that, the memory a picture costs must be earned by the bytes the
+// file holds of it. Uncompressed rows grow at most 24 times (1 bit to 24), so
+// a file holding a fair part of its rows passes; a run-length stream can
+// expand its two bytes to 255 pixels.
+constexpr uint64_t kPlainCostPerByte = 64;
+constexpr uint64_t kRleCostPerByte = 1024;
 
-// Checks the two headers and works out the size of the block to allocate:
-// the declared length, cut to what the source really holds, but never less
-// than the geometry needs.
-bool PlanBlock(const BmpFileHeader& fh, const DibHeader& h, uint64_t available, uint64_t* blockBytes,
-               uint64_t* readBytes) {
-  if (fh.type != kBmpMagic || fh.size < 14 + sizeof(DibHeader)) return false;
-  if (!DibHeaderIsSane(h)) return false;
-  // A large uncompressed picture of which the source holds only a sliver is
-  // a lie, not a truncated download: refuse it rather than allocate for it.
-  // Measured on what the readers will allocate for it too (24 bits a pixel),
-  // so a low bit depth does not slip a huge picture through.
-  const uint64_t pixels = DibImageBytes(h);
-  const uint64_t as24 = DibStride(h.width, 24) * DibAbsHeight(h);
-  if (h.compression == kDibRgb && std::max(pixels, as24) > kBigPicture &&
-      available < DibPixelOffset(h) + pixels / 8)
-    return false;
-  const uint64_t declared = uint64_t(fh.size) - 14;
-  *readBytes = std::min(declared, available);
-  *blockBytes = std::max<uint64_t>(DibPackedSize(h), *readBytes);
-  *blockBytes = std::min<uint64_t>(*blockBytes, std::max<uint64_t>(DibPackedSize(h), kDibMaxBytes));
-  *readBytes = std::min(*readBytes, *blockBytes);
+constexpr uint32_t kCoreHeaderSize = 12;  // the OS/2 header of the first BMPs
+
+// Where the bytes of one BMP come from. Offsets count from the first byte
+// after the 14-byte file header.
+class Source {
+ public:
+  virtual ~Source() = default;
+  uint64_t Size() const { return size_; }
+  // Copies up to n bytes from `at`; returns how many came.
+  virtual size_t Read(uint64_t at, void* out, size_t n) = 0;
+
+ protected:
+  uint64_t size_ = 0;
+};
+
+class FileSource : public Source {
+ public:
+  FileSource(FILE* f, uint64_t base, uint64_t size) : f_(f), base_(base) { size_ = size; }
+  size_t Read(uint64_t at, void* out, size_t n) override {
+    if (at >= size_ || !FileSeek(f_, base_ + at)) return 0;
+    return std::fread(out, 1, size_t(std::min<uint64_t>(n, size_ - at)), f_);
+  }
+
+ private:
+  FILE* f_;
+  uint64_t base_;
+};
+
+class MemorySource : public Source {
+ public:
+  MemorySource(const uint8_t* data, size_t size) : data_(data) { size_ = size; }
+  size_t Read(uint64_t at, void* out, size_t n) override {
+    if (at >= size_) return 0;
+    n = size_t(std::min<uint64_t>(n, size_ - at));
+    std::memcpy(out, data_ + at, n);
+    return n;
+  }
+
+ private:
+  const uint8_t* data_;
+};
+
+#pragma pack(push, 1)
+struct CoreHeader {
+  uint32_t size;
+  uint16_t width;
+  uint16_t height;
+  uint16_t planes;
+  uint16_t bitCount;
+};
+#pragma pack(pop)
+static_assert(sizeof(CoreHeader) == kCoreHeaderSize, "OS/2 core header is 12 bytes");
+
+// How the picture lies in the source and what the block will hold.
+struct Plan {
+  DibHeader h{};              // the block's header (a core header in its 40-byte form)
+  bool core = false;          // colour table of 3-byte entries after a 12-byte header
+  uint32_t coreEntries = 0;   // entries such a table really has
+  uint64_t pixelsAt = 0;      // where the pixel data starts in the source
+  uint64_t pixelBytes = 0;    // pixel area of the block
+  uint64_t blockBytes = 0;
+};
+
+bool ReadHeaders(Source& src, uint32_t offBits, Plan* plan) {
+  uint32_t headerSize = 0;
+  if (src.Read(0, &headerSize, 4) != 4) return false;
+  DibHeader& h = plan->h;
+  uint64_t natural = 0;
+  if (headerSize == kCoreHeaderSize) {
+    // Converted to the 40-byte form: nothing downstream knows the old one.
+    CoreHeader c{};
+    if (src.Read(0, &c, sizeof c) != sizeof c) return false;
+    h.size = sizeof(DibHeader);
+    h.width = c.width;
+    h.height = c.height;
+    h.planes = 1;
+    h.bitCount = c.bitCount;
+    h.compression = kDibRgb;
+    if (!DibHeaderIsSane(h)) return false;
+    plan->core = true;
+    uint32_t entries = h.bitCount <= 8 ? 1u << h.bitCount : 0;
+    // Some writers store fewer colours; the pixel offset tells.
+    const uint64_t tableEnd = 14 + uint64_t(kCoreHeaderSize) + 3 * uint64_t(entries);
+    if (offBits >= 14 + kCoreHeaderSize && offBits < tableEnd) entries = (offBits - 14 - kCoreHeaderSize) / 3;
+    plan->coreEntries = entries;
+    natural = kCoreHeaderSize + 3 * uint64_t(entries);
+  } else {
+    if (headerSize < sizeof(DibHeader) || headerSize > kDibMaxHeaderSize) return false;
+    if (src.Read(0, &h, sizeof h) != sizeof h) return false;
+    if (!DibHeaderIsSane(h)) return false;
+    natural = DibPixelOffset(h);
+  }
+  // A pixel offset beyond the header, masks and table leaves a gap that some
+  // writers use; it counts whenever it points inside the file. Anything else
+  // in it is ignored, as is the file header's total size.
+  const uint64_t declared = offBits >= 14 ? uint64_t(offBits) - 14 : 0;
+  plan->pixelsAt = declared > natural && declared < src.Size() ? declared : natural;
+  return true;
+}
+
+// Sizes the block and judges whether the file is worth what it costs.
+bool PlanBlock(Source& src, Plan* plan) {
+  const DibHeader& h = plan->h;
+  const bool rle = h.compression == kDibRle8 || h.compression == kDibRle4;
+  const uint64_t held = src.Size() > plan->pixelsAt ? src.Size() - plan->pixelsAt : 0;
+  const uint64_t image = DibImageBytes(h);
+  plan->pixelBytes = image;
+  if (rle) {
+    // The stream runs to the end of the file; no sane encoder needs more
+    // than two bytes a pixel and an end code a row.
+    const uint64_t longest = 2 * (uint64_t(h.width) + 1) * DibAbsHeight(h) + 2;
+    plan->pixelBytes = std::max(image, std::min(held, longest));
+  }
+  plan->blockBytes = DibPixelOffset(h) + plan->pixelBytes;
+  if (!DibFitsReadLimit(h) || plan->blockBytes > PictureReadLimit()) return false;
+  // What reading and converting it will allocate, against what the file holds.
+  const uint64_t cost = plan->blockBytes + DibCanonicalBytes(h);
+  const uint64_t perByte = rle ? kRleCostPerByte : kPlainCostPerByte;
+  return cost <= kFreeCost || held * perByte >= cost;
+}
+
+uint8_t* FillBlock(Source& src, const Plan& plan) {
+  uint8_t* dib = DibAlloc(size_t(plan.blockBytes));
+  if (!dib) return nullptr;
+  std::memset(dib, 0, size_t(plan.blockBytes));
+  const uint64_t prefix = DibPixelOffset(plan.h);
+  if (plan.core) {
+    std::memcpy(dib, &plan.h, sizeof plan.h);
+    for (uint32_t i = 0; i < plan.coreEntries; ++i) {
+      uint8_t bgr[3];
+      if (src.Read(kCoreHeaderSize + 3 * uint64_t(i), bgr, 3) != 3) break;
+      std::memcpy(dib + sizeof(DibHeader) + 4 * size_t(i), bgr, 3);
+    }
+  } else {
+    // Header, masks and table as stored; a short file leaves zeros.
+    src.Read(0, dib, size_t(prefix));
+  }
+  src.Read(plan.pixelsAt, dib + prefix, size_t(plan.pixelBytes));
+  return dib;
+}
+
+bool ReadBmp(Source& src, uint32_t offBits, BmpBlock* out) {
+  Plan plan;
+  if (!ReadHeaders(src, offBits, &plan) || !PlanBlock(src, &plan)) return false;
+  uint8_t* dib = FillBlock(src, plan);
+  if (!dib) return false;
+  out->dib = dib;
+  out->bytes = size_t(plan.blockBytes);
   return true;
 }
 
@@ -41,49 +175,28 @@ bool ReadBmpBlock(const std::filesystem::path& path, uint64_t offset, BmpBlock* 
   FilePtr f = FileOpen(path, "rb");
   if (!f || !FileSeek(f.get(), offset)) return false;
   BmpFileHeader fh{};
-  DibHeader h{};
-  if (std::fread(&fh, 1, sizeof fh, f.get()) != sizeof fh) return false;
-  int64_t remaining = FileRemaining(f.get());
-  if (fh.type != kBmpMagic || remaining < int64_t(sizeof h)) return false;
-  if (std::fread(&h, 1, sizeof h, f.get()) != sizeof h) return false;
-  uint64_t blockBytes = 0, readBytes = 0;
-  if (!PlanBlock(fh, h, uint64_t(remaining), &blockBytes, &readBytes)) return false;
-  uint8_t* dib = DibAlloc(size_t(blockBytes));
-  if (!dib) return false;
-  std::memset(dib, 0, size_t(blockBytes));
-  std::memcpy(dib, &h, sizeof h);
-  if (readBytes > sizeof h) {
-    size_t got = std::fread(dib + sizeof h, 1, size_t(readBytes - sizeof h), f.get());
-    (void)got;  // a short read leaves zeros
-  }
-  out->dib = dib;
-  out->bytes = size_t(blockBytes);
-  return true;
+  if (std::fread(&fh, 1, sizeof fh, f.get()) != sizeof fh || fh.type != kBmpMagic) return false;
+  const int64_t remaining = FileRemaining(f.get());
+  if (remaining <= 0) return false;
+  FileSource src(f.get(), offset + sizeof fh, uint64_t(remaining));
+  return ReadBmp(src, fh.offBits, out);
 }
 
 bool ReadBmpMemory(const uint8_t* data, size_t size, BmpBlock* out) {
   *out = BmpBlock{};
   BmpFileHeader fh{};
-  DibHeader h{};
-  if (size < sizeof fh + sizeof h) return false;
+  if (!data || size < sizeof fh) return false;
   std::memcpy(&fh, data, sizeof fh);
-  std::memcpy(&h, data + sizeof fh, sizeof h);
-  uint64_t blockBytes = 0, readBytes = 0;
-  if (!PlanBlock(fh, h, size - sizeof fh, &blockBytes, &readBytes)) return false;
-  uint8_t* dib = DibAlloc(size_t(blockBytes));
-  if (!dib) return false;
-  std::memset(dib, 0, size_t(blockBytes));
-  std::memcpy(dib, data + sizeof fh, size_t(readBytes));
-  out->dib = dib;
-  out->bytes = size_t(blockBytes);
-  return true;
+  if (fh.type != kBmpMagic) return false;
+  MemorySource src(data + sizeof fh, size - sizeof fh);
+  return ReadBmp(src, fh.offBits, out);
 }
 
-bool WriteBmpFile(const std::filesystem::path& path, const uint8_t* dib) {
-  if (!dib) return false;
+bool WriteBmpFile(const std::filesystem::path& path, const uint8_t* dib, size_t bytes) {
+  // Only a block that holds everything its header implies is written.
+  if (!DibBlockIsWhole(dib, bytes)) return false;
   const DibHeader& h = *DibHead(dib);
   const uint64_t packed = DibPackedSize(h);
-  if (packed > kDibMaxBytes + kDibMaxHeaderSize + 4 * 256) return false;
   FilePtr f = FileOpen(path, "wb");
   if (!f) return false;
   BmpFileHeader fh{};

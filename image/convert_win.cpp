@@ -34,9 +34,18 @@ class Section {
 
 }  // namespace
 
-bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib) {
-  if (!dib || !*dib || !DibHeaderIsSane(*DibHead(*dib))) return Fail(owner, L"读取BMP信息失败。");
+bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib, size_t bytes) {
+  if (!dib || !DibBlockIsWhole(*dib, bytes)) return Fail(owner, L"读取BMP信息失败。");
   const DibHeader& source = *DibHead(*dib);
+  if (source.compression == kDibRle8 || source.compression == kDibRle4) {
+    // The system's decoders read a stream until its end code, wherever that
+    // is; ours stops at the end of the block.
+    uint8_t* result = DibConvertTo24(*dib, bytes);
+    if (!result) return Fail(owner, L"生成墙纸信息读取内存\n发生错误。");
+    DibFree(*dib);
+    *dib = result;
+    return true;
+  }
   const int width = source.width, height = int(DibAbsHeight(source));
 
   BITMAPINFO info{};

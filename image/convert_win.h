@@ -4,13 +4,17 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 // Draws *dib into a 24-bit DIB section compatible with `dc` and reads it
 // back; on success *dib is freed and replaced by the 24-bit picture (40-byte
 // header, bottom-up). On failure a warning owned by `owner` says what went
-// wrong, and *dib is left as it was.
-bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib);
+// wrong, and *dib is left as it was. `bytes` is the size of the block behind
+// *dib; a block shorter than its header implies is refused. Run-length
+// pictures are decoded by the program's own converter, which never reads
+// past the block and clips runs at the end of their row.
+bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib, size_t bytes);
 
 // PackForScreenPixels (image/convert.h) with the warning when memory is
 // short; false for an unknown kind as well.

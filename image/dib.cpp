@@ -5,10 +5,12 @@
 #include <cstring>
 
 uint32_t DibColorEntries(const DibHeader& h) {
-  if (h.size >= 36 && h.clrUsed != 0) return h.clrUsed;
-  // Bit-field masks sit where the colour table would be when the header is
-  // the plain 40-byte one; longer headers carry them inside.
-  if (h.compression == kDibBitfields && h.size == 40 && (h.bitCount == 16 || h.bitCount == 32)) return 3;
+  // Bit-field masks sit in front of the colour table when the header is the
+  // plain 40-byte one; longer headers carry them inside.
+  const uint32_t masks =
+      h.compression == kDibBitfields && h.size == 40 && (h.bitCount == 16 || h.bitCount == 32) ? 3 : 0;
+  if (h.size >= 36 && h.clrUsed != 0) return uint32_t(std::min<uint64_t>(uint64_t(masks) + h.clrUsed, UINT32_MAX));
+  if (masks) return masks;
   switch (h.bitCount) {
     case 1: return 2;
     case 4: return 16;
@@ -36,17 +38,37 @@ bool DibHeaderIsSane(const DibHeader& h) {
     case kDibBitfields: if (h.bitCount != 16 && h.bitCount != 32) return false; break;
     default: return false;
   }
-  if (h.clrUsed > 256) return false;
+  // A palette picture indexes at most 256 colours; at higher depths the table
+  // is only a hint and may be longer, within the size limit below.
+  if (h.bitCount <= 8 && h.clrUsed > 256) return false;
+  if (h.clrUsed > kDibMaxBytes / 4) return false;
   if (uint64_t(h.width) * DibAbsHeight(h) > kDibMaxPixels) return false;
   return DibPackedSize(h) <= kDibMaxBytes;
+}
+
+uint64_t DibCanonicalBytes(const DibHeader& h) {
+  return sizeof(DibHeader) + DibStride(h.width, 24) * DibAbsHeight(h);
+}
+
+bool DibFitsReadLimit(const DibHeader& h) {
+  const uint64_t limit = PictureReadLimit();
+  return DibPackedSize(h) <= limit && DibCanonicalBytes(h) <= limit;
+}
+
+bool DibBlockIsWhole(const uint8_t* dib, size_t bytes) {
+  if (!dib || bytes < sizeof(DibHeader)) return false;
+  const DibHeader& h = *DibHead(dib);
+  return DibHeaderIsSane(h) && DibPackedSize(h) <= bytes;
 }
 
 uint8_t* DibAlloc(size_t bytes) { return static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1)); }
 void DibFree(const void* dib) { std::free(const_cast<void*>(dib)); }
 
-uint8_t* DibClone(const uint8_t* dib) {
-  if (!dib) return nullptr;
-  size_t n = size_t(DibPackedSize(*DibHead(dib)));
+uint8_t* DibClone(const uint8_t* dib, size_t bytes) {
+  if (!dib || bytes < sizeof(DibHeader)) return nullptr;
+  const uint64_t packed = DibPackedSize(*DibHead(dib));
+  if (packed > bytes) return nullptr;
+  const size_t n = size_t(packed);
   uint8_t* copy = DibAlloc(n);
   if (copy) std::memcpy(copy, dib, n);
   return copy;

@@ -72,7 +72,9 @@ inline uint32_t DibAbsHeight(const DibHeader& h) {
   return h.height < 0 ? uint32_t(-int64_t(h.height)) : uint32_t(h.height);
 }
 // Number of 4-byte entries between the header and the pixel rows: the colour
-// table, or for bit-field pictures with a 40-byte header the three masks.
+// table, and for bit-field pictures with a 40-byte header the three masks in
+// front of it. At 16, 24 and 32 bits a table (colours used) is only a hint
+// for palette displays; it still sits before the pixels.
 uint32_t DibColorEntries(const DibHeader& h);
 uint64_t DibPixelOffset(const DibHeader& h);
 uint64_t DibImageBytes(const DibHeader& h);   // stride x |height|
@@ -84,11 +86,23 @@ uint64_t DibPackedSize(const DibHeader& h);   // pixel offset + image bytes
 // within the limits above.
 bool DibHeaderIsSane(const DibHeader& h);
 
+// Bytes of the canonical 24-bit picture of the same geometry: what the
+// conversion allocates for it.
+uint64_t DibCanonicalBytes(const DibHeader& h);
+// True when neither the picture's own block nor its 24-bit conversion goes
+// over PictureReadLimit(). Every reader asks before it allocates.
+bool DibFitsReadLimit(const DibHeader& h);
+// True when a block of `bytes` starts with a sane header and holds all that
+// header implies (DibPackedSize). Every consumer of a handed-over block asks.
+bool DibBlockIsWhole(const uint8_t* dib, size_t bytes);
+
 // Allocation of packed DIBs. Blocks pass between owners; whoever holds one
 // frees it with DibFree.
 uint8_t* DibAlloc(size_t bytes);
 void DibFree(const void* dib);
-uint8_t* DibClone(const uint8_t* dib);                 // packed size of dib
+// A copy of the packed size of dib, or null when `bytes` (the size of the
+// block behind dib) does not hold it or memory is short.
+uint8_t* DibClone(const uint8_t* dib, size_t bytes);
 inline DibHeader* DibHead(uint8_t* dib) { return reinterpret_cast<DibHeader*>(dib); }
 inline const DibHeader* DibHead(const uint8_t* dib) { return reinterpret_cast<const DibHeader*>(dib); }
 inline uint8_t* DibBits(uint8_t* dib) { return dib + DibPixelOffset(*DibHead(dib)); }

@@ -17,7 +17,7 @@ void DibImage::Free() {
   DibFree(working_);
   DibFree(original_);
   working_ = original_ = nullptr;
-  workingBytes_ = 0;
+  workingBytes_ = originalBytes_ = 0;
 }
 
 DibSize DibImage::GetSize() const {
@@ -50,6 +50,7 @@ bool DibImage::LoadBmpFile(const std::filesystem::path& path, uint64_t offset, b
   working_ = block.dib;
   workingBytes_ = block.bytes;
   original_ = original;
+  originalBytes_ = block.bytes;
   // Only the working copy gets the image size filled in.
   DibHeader* h = DibHead(working_);
   if (h->sizeImage == 0) h->sizeImage = uint32_t(DibImageBytes(*h));
@@ -57,16 +58,16 @@ bool DibImage::LoadBmpFile(const std::filesystem::path& path, uint64_t offset, b
   return true;
 }
 
-bool DibImage::Attach(uint8_t* dib, bool convert) {
+bool DibImage::Attach(uint8_t* dib, size_t bytes, bool convert) {
   Free();
   working_ = dib;
   if (!dib) return false;
   // A header that would send the readers outside the block is never held.
-  if (!DibHeaderIsSane(*DibHead(dib))) {
+  if (!DibBlockIsWhole(dib, bytes)) {
     Free();
     return false;
   }
-  workingBytes_ = size_t(DibPackedSize(*DibHead(dib)));
+  workingBytes_ = bytes;
   if (!OpenDrawHandle()) {
     Free();
     return false;
@@ -82,6 +83,7 @@ bool DibImage::Attach(uint8_t* dib, bool convert) {
     return false;
   }
   std::memcpy(original_, working_, n);
+  originalBytes_ = n;
   return true;
 }
 
@@ -89,7 +91,8 @@ bool DibImage::ConvertTo24() {
   if (DibIsCanonical24(working_)) return true;
   uint8_t* a = DibConvertTo24(working_, workingBytes_);
   if (!a) return false;
-  uint8_t* b = DibClone(a);
+  const size_t n = size_t(DibPackedSize(*DibHead(a)));
+  uint8_t* b = DibClone(a, n);
   if (!b) {
     DibFree(a);
     return false;
@@ -98,7 +101,7 @@ bool DibImage::ConvertTo24() {
   DibFree(original_);
   working_ = a;
   original_ = b;
-  workingBytes_ = size_t(DibPackedSize(*DibHead(a)));
+  workingBytes_ = originalBytes_ = n;
   return true;
 }
 
@@ -108,7 +111,7 @@ bool Is24(const uint8_t* dib) { return dib && DibHead(dib)->bitCount == 24; }
 
 void DibImage::RestoreWorking() {
   if (!Is24(original_)) return;
-  uint8_t* copy = DibClone(original_);
+  uint8_t* copy = DibClone(original_, originalBytes_);
   if (!copy) return;
   DibFree(working_);
   working_ = copy;
@@ -117,17 +120,20 @@ void DibImage::RestoreWorking() {
 
 void DibImage::CommitWorking() {
   if (!Is24(working_)) return;
-  uint8_t* copy = DibClone(working_);
+  uint8_t* copy = DibClone(working_, workingBytes_);
   if (!copy) return;
   DibFree(original_);
   original_ = copy;
+  originalBytes_ = size_t(DibPackedSize(*DibHead(copy)));
 }
 
 void DibImage::SwapCopies() {
   std::swap(working_, original_);
-  workingBytes_ = working_ ? size_t(DibPackedSize(*DibHead(working_))) : 0;
+  std::swap(workingBytes_, originalBytes_);
 }
 
+// Pictures made inside the program (filters, scaling) are whole by
+// construction: their block is their packed size.
 void DibImage::ReplaceWorking(uint8_t* dib) {
   DibFree(working_);
   working_ = dib;

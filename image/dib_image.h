@@ -24,9 +24,11 @@ class DibImage {
   // Reads a BMP stored at `offset` of the file. With `convert` the picture
   // is turned into a canonical 24-bit one (a failed conversion keeps it as read).
   bool LoadBmpFile(const std::filesystem::path& path, uint64_t offset, bool convert);
-  // Takes ownership of a packed DIB. With `convert` it becomes 24-bit; a
-  // picture that already is canonical 24-bit is kept, with no original copy.
-  bool Attach(uint8_t* dib, bool convert);
+  // Takes ownership of a packed DIB and the `bytes` of its block (as the
+  // loader hands them over). A block shorter than its header implies is
+  // freed and refused. With `convert` it becomes 24-bit; a picture that
+  // already is canonical 24-bit is kept, with no original copy.
+  bool Attach(uint8_t* dib, size_t bytes, bool convert);
   virtual void Free();
 
   bool IsEmpty() const { return working_ == nullptr; }
@@ -70,5 +72,6 @@ class DibImage {
 
   uint8_t* working_ = nullptr;
   uint8_t* original_ = nullptr;
-  size_t workingBytes_ = 0;  // size of the working block as allocated
+  size_t workingBytes_ = 0;   // size of the working block as allocated
+  size_t originalBytes_ = 0;  // and of the original block
 };

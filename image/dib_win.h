@@ -16,7 +16,10 @@ class CDib : public DibImage {
   bool LoadBmpFile(const std::filesystem::path& path, uint64_t offset, HDC reference) {
     return DibImage::LoadBmpFile(path, offset, reference != nullptr);
   }
-  bool Attach(uint8_t* dib, HDC reference) { return DibImage::Attach(dib, reference != nullptr); }
+  // `bytes`: the size of the block, as the loader reports it.
+  bool Attach(uint8_t* dib, size_t bytes, HDC reference) {
+    return DibImage::Attach(dib, bytes, reference != nullptr);
+  }
   void Free() override;
 
   // The whole picture, stretched into the destination rectangle.

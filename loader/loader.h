@@ -36,7 +36,8 @@ class PluginSet {
   // buffer. kNone also for a slot that cannot be used at the moment.
   virtual PluginMatch Probe(int index, const std::filesystem::path& path, const uint8_t* header) = 0;
   // Decodes the file (or the memory image when `image` is not null) with
-  // slot `index`. Returns the size of the new packed DIB put in *dib, or
+  // slot `index`. Returns the size of the new packed DIB put in *dib (a
+  // block never shorter than DibPackedSize of its header), or
   // kLoadPluginData, kLoadPluginLock or kLoadPluginBuffer.
   virtual int Decode(int index, const std::filesystem::path& path, const uint8_t* image, size_t imageSize,
                      uint8_t** dib) = 0;

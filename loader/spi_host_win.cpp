@@ -297,9 +297,12 @@ int CSpiHost::Decode(int index, const std::filesystem::path& path, const uint8_t
   }
   if (tableFrom + 4 * tableEntries > infoSize) return kLoadPluginData;
   const bool rle = h.compression == kDibRle8 || h.compression == kDibRle4;
+  // Nothing larger than a reader may allocate is taken, the 24-bit form of
+  // a run-length picture included.
+  if (!DibFitsReadLimit(out)) return kLoadPluginBuffer;
   size_t bitsBytesUsed;
   if (rle) {
-    bitsBytesUsed = std::min<size_t>(bitsSize, size_t(kDibMaxBytes));
+    bitsBytesUsed = size_t(std::min<uint64_t>(bitsSize, PictureReadLimit()));
   } else {
     bitsBytesUsed = size_t(DibImageBytes(out));
     if (bitsSize < bitsBytesUsed) return kLoadPluginData;
@@ -312,8 +315,18 @@ int CSpiHost::Decode(int index, const std::filesystem::path& path, const uint8_t
   std::memset(block + sizeof out, 0, tableBytes);
   std::memcpy(block + sizeof out, infoBytes + tableFrom, 4 * tableEntries);
   std::memcpy(block + sizeof out + tableBytes, bitsBytes, bitsBytesUsed);
-  *dib = block;
-  return int(total);
+  if (!rle) {
+    *dib = block;
+    return int(total);
+  }
+  // A run-length stream is usually shorter than the rows it encodes, and
+  // every consumer expects a block that holds all the rows its header
+  // implies: such pictures leave the host decoded to 24 bits.
+  uint8_t* decoded = DibConvertTo24(block, total);
+  DibFree(block);
+  if (!decoded) return kLoadPluginBuffer;
+  *dib = decoded;
+  return int(DibPackedSize(*DibHead(decoded)));
 }
 
 int CSpiHost::LoadPicture(const std::filesystem::path& path, uint8_t** dib, int sizeHint, const uint8_t* image,
@@ -353,7 +366,7 @@ int CSpiHost::ListArchive(const std::filesystem::path& archive, SpiFileInfo** en
   size_t n = 0;
   while (n < whole && bytes[n * sizeof(SpiFileInfo)] != 0) ++n;
   auto* list = static_cast<SpiFileInfo*>(std::calloc(n + 2, sizeof(SpiFileInfo)));
-  if (!list) return kArchiveLockFailed;
+  if (!list) return kExtractBufferFailed;  // the archive functions' out-of-memory code
   std::memcpy(list, bytes, n * sizeof(SpiFileInfo));
   block.reset();
 

@@ -70,7 +70,7 @@ class CSpiHost : public PluginSet {
   // Lists the members of an archive through the first archive plug-in that
   // accepts it. *entries receives `count` records followed by two empty ones
   // (free it with std::free); `count` is optional. Returns the plug-in's slot
-  // or kLoadCannotOpen, kLoadNoReader, kArchiveLockFailed,
+  // or kLoadCannotOpen, kLoadNoReader, kArchiveLockFailed, kExtractBufferFailed (no memory for the list),
   // kArchiveEntryFailed, kArchiveEmpty.
   int ListArchive(const std::filesystem::path& archive, SpiFileInfo** entries, size_t* count = nullptr);
   // Extracts one member into memory with the archive plug-in of slot

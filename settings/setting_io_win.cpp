@@ -112,6 +112,5 @@ bool CSettingIO::WritePlacement(const wchar_t* windowKey, const WINDOWPLACEMENT&
   p.top = wp.rcNormalPosition.top;
   p.right = wp.rcNormalPosition.right;
   p.bottom = wp.rcNormalPosition.bottom;
-  WriteString(settings::kSystemData, windowKey, FormatPlacement(p));
-  return true;
+  return WriteString(settings::kSystemData, windowKey, FormatPlacement(p));
 }

@@ -137,6 +137,29 @@ static int Lie(const char* d, HLOCAL* info, HLOCAL* bits) {
     px[0] = 1; px[1] = 2; px[2] = 3;
     return 0;
   }
+  if (Fault(d, "short-rle")) {  /* RLE8 4 x 2 in a bits block of 8 bytes */
+    const uint32_t table[2] = {0x000000FFu, 0x0000FF00u};  /* blue, green */
+    const uint8_t stream[8] = {4, 1, 0, 0, 2, 0, 0, 1};
+    bi = Header(4, 2, 8);
+    bi.biCompression = BI_RLE8;
+    bi.biClrUsed = 2;
+    bi.biSizeImage = sizeof stream;
+    *info = InfoBlock(&bi, table, sizeof table, sizeof bi + sizeof table);
+    *bits = Block(sizeof stream);
+    memcpy(*bits, stream, sizeof stream);
+    return 0;
+  }
+  if (Fault(d, "short-rle4")) {  /* RLE4 4 x 2, a run past the row's end, no end code */
+    const uint32_t table[2] = {0x000000FFu, 0x0000FF00u};
+    const uint8_t stream[4] = {9, 0x11, 0, 0};
+    bi = Header(4, 2, 4);
+    bi.biCompression = BI_RLE4;
+    bi.biClrUsed = 2;
+    *info = InfoBlock(&bi, table, sizeof table, sizeof bi + sizeof table);
+    *bits = Block(sizeof stream);
+    memcpy(*bits, stream, sizeof stream);
+    return 0;
+  }
   return 2;
 }
 

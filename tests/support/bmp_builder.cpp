@@ -70,6 +70,38 @@ std::vector<uint8_t> BmpFileBytes(const BmpSpec& s) {
   return out;
 }
 
+std::vector<uint8_t> CoreBmpFileBytes(const BmpSpec& s) {
+  std::vector<uint8_t> out(14 + 12, 0);
+  out[0] = 'B';
+  out[1] = 'M';
+  auto put16 = [&](size_t at, unsigned v) { out[at] = uint8_t(v); out[at + 1] = uint8_t(v >> 8); };
+  out[14] = 12;
+  put16(18, unsigned(s.width));
+  put16(20, unsigned(s.height));
+  put16(22, 1);
+  put16(24, s.bitCount);
+  for (uint32_t v : s.table)
+    for (int i = 0; i < 3; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  const uint32_t offset = uint32_t(out.size());
+  out.insert(out.end(), s.bits.begin(), s.bits.end());
+  const uint32_t total = uint32_t(out.size());
+  std::memcpy(&out[2], &total, 4);
+  std::memcpy(&out[10], &offset, 4);
+  return out;
+}
+
+std::vector<uint8_t> GappedBmpFileBytes(const BmpSpec& s, size_t gap, uint8_t fill) {
+  std::vector<uint8_t> out = BmpFileBytes(s);
+  uint32_t offset;
+  std::memcpy(&offset, &out[10], 4);
+  out.insert(out.begin() + offset, gap, fill);
+  offset += uint32_t(gap);
+  const uint32_t total = uint32_t(out.size());
+  std::memcpy(&out[2], &total, 4);
+  std::memcpy(&out[10], &offset, 4);
+  return out;
+}
+
 namespace {
 uint32_t ToEntry(const Rgb& c) { return uint32_t(c.b) | uint32_t(c.g) << 8 | uint32_t(c.r) << 16; }
 

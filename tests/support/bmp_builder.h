@@ -42,6 +42,13 @@ std::vector<uint8_t> PackedDib(const BmpSpec& layout);
 // A BMP file of it: "BM", total size, 0, offset, then the packed DIB.
 std::vector<uint8_t> BmpFileBytes(const BmpSpec& layout);
 
+// The same picture as an OS/2 BMP: a 12-byte header (16-bit width and
+// height, planes, bit count), `table` as 3-byte blue-green-red entries, bits.
+std::vector<uint8_t> CoreBmpFileBytes(const BmpSpec& layout);
+// A BMP file whose pixel offset field leaves `gap` bytes of `fill` between
+// the table and the pixel data.
+std::vector<uint8_t> GappedBmpFileBytes(const BmpSpec& layout, size_t gap, uint8_t fill);
+
 // Encodes `pic` at the given depth. For depths up to 8 the palette is built
 // from the picture's colours (which must fit). `topDown` stores rows
 // top-first with a negative height.

@@ -68,14 +68,16 @@ class AlbumFileTest : public ::testing::Test {
 
   // A version 100 album: the header with the old magic, then a BMP file.
   fs::path WriteOldAlbum(const Picture& pic, const std::string& name) {
-    std::vector<uint8_t> bytes(140, 0);
+    return WriteOldAlbumOf(pic, BmpFileBytes(EncodeUncompressed(pic, 24)), name);
+  }
+  fs::path WriteOldAlbumOf(const Picture& pic, const std::vector<uint8_t>& bmp, const std::string& name) {
+    std::vector<uint8_t> bytes(140 + bmp.size(), 0);
     std::memcpy(bytes.data(), kAlbumMagic100, sizeof kAlbumMagic100);
     std::memcpy(&bytes[20], "BMP", 3);
     std::memcpy(&bytes[28], &pic.width, 4);
     std::memcpy(&bytes[32], &pic.height, 4);
     std::memcpy(&bytes[56], kAlbumWord936, 4);
-    std::vector<uint8_t> bmp = BmpFileBytes(EncodeUncompressed(pic, 24));
-    bytes.insert(bytes.end(), bmp.begin(), bmp.end());
+    std::copy(bmp.begin(), bmp.end(), bytes.begin() + 140);
     WriteFileBytes(Path(name).string(), bytes);
     return Path(name);
   }
@@ -384,6 +386,47 @@ TEST_F(AlbumFileTest, WallpaperBitmapOfBothVersions) {
   EXPECT_FALSE(WriteAlbumAsBmp(Path("wrong.ALB"), Path("none.bmp")));
   EXPECT_FALSE(fs::exists(Path("none.bmp")));
   EXPECT_FALSE(WriteAlbumAsBmp(Path("missing.ALB"), Path("none.bmp")));
+}
+
+// Old albums carry whatever BMP their writer made; each that the reader
+// takes becomes a plain 24-bit wallpaper bitmap of the same picture.
+TEST_F(AlbumFileTest, WallpaperBitmapOfOldAlbumsWithAnyBmp) {
+  const Picture pal = PalettePicture(21, 9, 16, 80);
+  const Picture rgb = RandomPicture(21, 9, 81);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bmp;
+    const Picture* pic;
+  } cases[] = {
+      {"OS/2 header", CoreBmpFileBytes(EncodeUncompressed(pal, 8)), &pal},
+      {"RLE4", BmpFileBytes(EncodeRle(pal, 4)), &pal},
+      {"RLE8 with a gap", GappedBmpFileBytes(EncodeRle(pal, 8), 10, 0xCC), &pal},
+      {"32-bit bit-fields", [&] {
+         BmpSpec s = EncodeUncompressed(rgb, 32);
+         s.compression = kDibBitfields;
+         s.table = {0xFF0000, 0x00FF00, 0x0000FF};
+         return BmpFileBytes(s);
+       }(), &rgb},
+      {"24 bits, total size 0", [&] {
+         std::vector<uint8_t> b = BmpFileBytes(EncodeUncompressed(rgb, 24));
+         std::memset(&b[2], 0, 4);
+         return b;
+       }(), &rgb},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path album = WriteOldAlbumOf(*c.pic, c.bmp, "old.ALB");
+    const fs::path bmp = Path("wall.bmp");
+    ASSERT_TRUE(WriteAlbumAsBmp(album, bmp));
+    std::vector<uint8_t> bytes = ReadFileBytes(bmp.string());
+    ASSERT_EQ(bytes.size(), 54 + DibStride(21, 24) * 9);
+    EXPECT_EQ(Le32(bytes, 10), 54);
+    EXPECT_EQ(bytes[14 + 14], 24);  // bits per pixel
+    BmpBlock block;
+    ASSERT_TRUE(ReadBmpBlock(bmp, 0, &block));
+    EXPECT_EQ(PictureOfDib(block.dib).pixels, c.pic->pixels);
+    DibFree(block.dib);
+  }
 }
 
 }  // namespace

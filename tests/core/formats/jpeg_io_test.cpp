@@ -401,4 +401,27 @@ TEST_F(JpegIoTest, ResultCodes) {
   EXPECT_EQ(ReadJpegMemory(good.data(), good.size(), 0, &limited.dib, 255), kJpegCannotDecode);
 }
 
+// The read limit the fuzz harness lowers: a picture over it is refused
+// cleanly, one under it is not affected, and the default comes back.
+TEST_F(JpegIoTest, PicturesOverTheReadLimitAreRefused) {
+  JpegFixture s;
+  s.width = 320;
+  s.height = 240;  // 230 kB once read
+  s.samples.assign(size_t(320) * 240 * 3, 90);
+  const std::vector<uint8_t> big = EncodeJpeg(s);
+  SetPictureReadLimit(200 << 10);
+  ReadDib refused;
+  Read(big, 0, &refused);
+  EXPECT_EQ(refused.result, kJpegCannotDecode);
+  EXPECT_EQ(refused.dib, nullptr);
+  // The same picture reduced by the size hint fits.
+  ReadDib reduced;
+  Read(big, 160, &reduced);
+  EXPECT_GT(reduced.result, 0);
+  SetPictureReadLimit(0);
+  ReadDib again;
+  Read(big, 0, &again);
+  EXPECT_EQ(again.result, int(40 + DibStride(320, 24) * 240));
+}
+
 }  // namespace

@@ -516,4 +516,26 @@ TEST_F(PngIoTest, ResultCodes) {
   EXPECT_EQ(ReadPngMemory(good.data(), good.size(), &limited.dib, 63), kPngCannotDecode);
 }
 
+// The read limit the fuzz harness lowers: a picture over it is refused
+// cleanly, one under it is not affected, and the default comes back.
+TEST_F(PngIoTest, PicturesOverTheReadLimitAreRefused) {
+  PngFixture s;
+  s.width = 300;
+  s.height = 300;  // 270 kB once read
+  s.samples = RgbSamples(RandomPicture(300, 300, 5), 8);
+  const std::vector<uint8_t> big = EncodePng(s);
+  SetPictureReadLimit(200 << 10);
+  ReadDib refused;
+  EXPECT_EQ(ReadPngMemory(big.data(), big.size(), &refused.dib), kPngCannotDecode);
+  EXPECT_EQ(refused.dib, nullptr);
+  s.width = s.height = 8;
+  s.samples = RgbSamples(RandomPicture(8, 8, 6), 8);
+  const std::vector<uint8_t> small = EncodePng(s);
+  ReadDib fine;
+  EXPECT_EQ(ReadPngMemory(small.data(), small.size(), &fine.dib), int(40 + 24 * 8));
+  SetPictureReadLimit(0);
+  ReadDib again;
+  EXPECT_EQ(ReadPngMemory(big.data(), big.size(), &again.dib), int(40 + DibStride(300, 24) * 300));
+}
+
 }  // namespace

@@ -64,6 +64,21 @@ std::vector<ConvertCase> Cases() {
   BmpSpec v5 = EncodeUncompressed(rgb, 24);
   v5.headerSize = 124;
   cases.push_back({"24 bits, 124-byte header", v5, rgb});
+  // A 16-bit bit-field picture with a colour table after its three masks.
+  BmpSpec bfTable = Encode16(rgb, 0xF800, 0x07E0, 0x001F);
+  bfTable.clrUsed = 5;
+  for (uint32_t i = 0; i < 5; ++i) bfTable.table.push_back(0x00F0F0F0 + i);
+  cases.push_back({"16 bits bit-fields with a 5-colour table", bfTable, Expected16(rgb, 5, 6, 5)});
+  // 32-bit bit-fields with a table, and 24 bits with a table of 300 hints.
+  BmpSpec bf32Table = bf;
+  bf32Table.clrUsed = 2;
+  bf32Table.table.push_back(0x00FFFFFF);
+  bf32Table.table.push_back(0x00000000);
+  cases.push_back({"32 bits bit-fields with a table", bf32Table, rgb});
+  BmpSpec hints = EncodeUncompressed(rgb, 24);
+  hints.clrUsed = 300;
+  hints.table.assign(300, 0x00ABCDEF);
+  cases.push_back({"24 bits, 300-colour table", hints, rgb});
   return cases;
 }
 

@@ -14,10 +14,14 @@ uint8_t* Copy(const std::vector<uint8_t>& v) {
   return p;
 }
 
+bool AttachCopy(DibImage& img, const std::vector<uint8_t>& v, bool convert) {
+  return img.Attach(Copy(v), v.size(), convert);
+}
+
 TEST(DibImage, AttachingA24BitPictureWithConversionKeepsNoOriginal) {
   Picture pic = RandomPicture(5, 4, 30);
   DibImage img;
-  ASSERT_TRUE(img.Attach(Copy(PackedDib(EncodeUncompressed(pic, 24))), true));
+  ASSERT_TRUE(AttachCopy(img, PackedDib(EncodeUncompressed(pic, 24)), true));
   EXPECT_EQ(img.GetOriginal(), nullptr);
   uint8_t before = img.GetBits()[0];
   img.GetBits()[0] ^= 0xFF;
@@ -32,7 +36,7 @@ TEST(DibImage, AttachWithoutConversionCopiesAnyDepth) {
   Picture pic = PalettePicture(7, 3, 16, 31);
   std::vector<uint8_t> dib = PackedDib(EncodeUncompressed(pic, 4));
   DibImage img;
-  ASSERT_TRUE(img.Attach(Copy(dib), false));
+  ASSERT_TRUE(AttachCopy(img, dib, false));
   ASSERT_NE(img.GetOriginal(), nullptr);
   EXPECT_EQ(std::memcmp(img.GetOriginal(), dib.data(), dib.size()), 0);
   EXPECT_EQ(std::memcmp(img.GetDib(), dib.data(), dib.size()), 0);
@@ -43,15 +47,46 @@ TEST(DibImage, AttachWithoutConversionCopiesAnyDepth) {
   BmpSpec bad = EncodeUncompressed(pic, 8);
   std::vector<uint8_t> badDib = PackedDib(bad);
   DibHead(badDib.data())->bitCount = 7;
-  EXPECT_FALSE(img.Attach(Copy(badDib), false));
+  EXPECT_FALSE(AttachCopy(img, badDib, false));
   EXPECT_TRUE(img.IsEmpty());
-  EXPECT_FALSE(img.Attach(nullptr, true));
+  EXPECT_FALSE(img.Attach(nullptr, 0, true));
+}
+
+// A block shorter than its header implies (a run-length stream handed on
+// as it came) is refused by everything that would read it whole.
+TEST(DibImage, BlocksShorterThanTheirHeaderSaysAreRefused) {
+  const Picture pic = PalettePicture(9, 4, 16, 34);
+  const std::vector<uint8_t> rle = PackedDib(EncodeRle(pic, 8));
+  ASSERT_LT(rle.size(), DibPackedSize(*DibHead(rle.data())));
+  const std::vector<uint8_t> plain = PackedDib(EncodeUncompressed(pic, 24));
+  for (bool convert : {false, true}) {
+    DibImage img;
+    EXPECT_FALSE(AttachCopy(img, rle, convert));
+    EXPECT_TRUE(img.IsEmpty());
+    EXPECT_FALSE(img.Attach(Copy(plain), plain.size() - 1, convert));
+    EXPECT_TRUE(img.IsEmpty());
+  }
+  EXPECT_EQ(DibClone(rle.data(), rle.size()), nullptr);
+  EXPECT_EQ(DibClone(plain.data(), plain.size() - 1), nullptr);
+  EXPECT_EQ(DibClone(plain.data(), 39), nullptr);
+  uint8_t* copy = DibClone(plain.data(), plain.size());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::memcmp(copy, plain.data(), plain.size()), 0);
+  DibFree(copy);
+
+  // Padded to its rows' size, the run-length block is whole and converts.
+  std::vector<uint8_t> padded = rle;
+  padded.resize(size_t(DibPackedSize(*DibHead(rle.data()))));
+  DibImage img;
+  ASSERT_TRUE(AttachCopy(img, padded, true));
+  ASSERT_TRUE(DibIsCanonical24(img.GetDib()));
+  EXPECT_EQ(PictureOfDib(img.GetDib()).pixels, pic.pixels);
 }
 
 TEST(DibImage, RestoreCommitAndSwap) {
   Picture pic = RandomPicture(3, 3, 32);
   DibImage img;
-  ASSERT_TRUE(img.Attach(Copy(PackedDib(EncodeUncompressed(pic, 32))), true));
+  ASSERT_TRUE(AttachCopy(img, PackedDib(EncodeUncompressed(pic, 32)), true));
   ASSERT_NE(img.GetOriginal(), nullptr);
   uint8_t* originalBefore = img.GetOriginal();
   img.GetBits()[0] = 1;
@@ -69,7 +104,7 @@ TEST(DibImage, RestoreCommitAndSwap) {
 
   // Copies that are not 24-bit are neither restored nor committed.
   DibImage eight;
-  ASSERT_TRUE(eight.Attach(Copy(PackedDib(EncodeUncompressed(PalettePicture(4, 4, 4, 33), 8))), false));
+  ASSERT_TRUE(AttachCopy(eight, PackedDib(EncodeUncompressed(PalettePicture(4, 4, 4, 33), 8)), false));
   uint8_t* w = eight.GetDib();
   eight.RestoreWorking();
   eight.CommitWorking();

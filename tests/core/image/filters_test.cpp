@@ -326,7 +326,7 @@ TEST(PixelFilters, RepeatedTransformsRestoreThePicture) {
       for (int width : {1, 2, 3, 5, 16, 17, 33, 48, 67}) {
         Dib24 src(width, 7, uint32_t(width + 100));
         DibImage image;
-        ASSERT_TRUE(image.Attach(DibClone(src.dib()), false));
+        ASSERT_TRUE(image.Attach(DibClone(src.dib(), src.block.size()), src.block.size(), false));
         for (int i = 0; i < c.times; ++i) ASSERT_TRUE(c.step(image)) << c.name;
         const Dib24 back = pixel_test::CopyOf(image.GetDib());
         Dib24 expected = src;
@@ -410,7 +410,7 @@ TEST(PixelFilters, EveryOperationRefusesOtherPicturesAndLeavesThemAlone) {
     }
     // The same through the picture object, which must keep both copies.
     DibImage image;
-    ASSERT_TRUE(image.Attach(DibClone(block.data()), false)) << what;
+    ASSERT_TRUE(image.Attach(DibClone(block.data(), block.size()), block.size(), false)) << what;
     const std::vector<uint8_t> before(image.GetDib(), image.GetDib() + block.size());
     EXPECT_FALSE(image.MakeGrey());
     EXPECT_FALSE(image.AdjustHueSatBright(5, 5, 5));

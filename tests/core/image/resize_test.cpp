@@ -116,7 +116,7 @@ Dib24 PlainResize(const Dib24& src, int W, int H) {
 // Resizes through the picture object.
 Dib24 Resized(const Dib24& src, int W, int H, ProgressSink* progress = nullptr) {
   DibImage image;
-  EXPECT_TRUE(image.Attach(DibClone(src.block.data()), false));
+  EXPECT_TRUE(image.Attach(DibClone(src.block.data(), src.block.size()), src.block.size(), false));
   EXPECT_TRUE(image.Resize(W, H, progress));
   return CopyOf(image.GetDib());
 }
@@ -188,7 +188,7 @@ TEST(Resize, LastTargetOfADoublingSitsJustPastTheLastSource) {
 TEST(Resize, SameSizeDoesNothingAndReportsNothing) {
   Dib24 src(7, 5, 3);
   DibImage image;
-  ASSERT_TRUE(image.Attach(DibClone(src.dib()), false));
+  ASSERT_TRUE(image.Attach(DibClone(src.dib(), src.block.size()), src.block.size(), false));
   Recorder rec;
   EXPECT_TRUE(image.Resize(7, 5, &rec));
   EXPECT_TRUE(rec.calls.empty());
@@ -291,7 +291,7 @@ TEST(Resize, ReportsRangeThenPositions) {
 TEST(Resize, RefusesBadSizesAndLeavesThePicture) {
   Dib24 src(6, 4, 2);
   DibImage image;
-  ASSERT_TRUE(image.Attach(DibClone(src.dib()), false));
+  ASSERT_TRUE(image.Attach(DibClone(src.dib(), src.block.size()), src.block.size(), false));
   for (auto [w, h] : {std::pair{0, 4}, {6, 0}, {-3, 2}, {70000, 2}, {3, 70000}}) {
     Recorder rec;
     EXPECT_FALSE(image.Resize(w, h, &rec)) << w << "x" << h;

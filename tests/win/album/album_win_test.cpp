@@ -105,4 +105,41 @@ TEST_F(AlbumWallpaperTest, FilesThatAreNoAlbumsAreRefused) {
   EXPECT_EQ(ReadFileBytes(fs::path(paths.wallpaperFile).string()), before);  // the bitmap is left alone
 }
 
+// Where neither the Windows folder nor the program's folder can be written
+// to, the wallpaper bitmap and the albums go to the user's own folder, and
+// that is the path the desktop is given.
+TEST(AlbumWinFallback, WallpaperAndAlbumsGoToTheUsersFolder) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring root = std::wstring(temp) + L"ps-fallback-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(GetTickCount());
+  fs::create_directories(root + L"\\local");
+  CloseHandle(CreateFileW((root + L"\\blocked").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  const PathCandidates candidates{root + L"\\blocked\\win", root + L"\\blocked\\prog", root + L"\\local\\Parlourscape"};
+  struct Seam {
+    explicit Seam(const PathCandidates* c) { SetPathCandidatesForTest(c); }
+    ~Seam() { SetPathCandidatesForTest(nullptr); }
+  } seam(&candidates);
+  testdesk::WallpaperGuard wallpaper;
+
+  Picture pic = RandomPicture(17, 5, 9);
+  std::vector<uint8_t> dib = PackedDib(EncodeUncompressed(pic, 24));
+  fs::path written;
+  ASSERT_EQ(WriteNewAlbum(dib.data(), 24, L"", &written), AlbumWriteResult::kOk);
+  EXPECT_EQ(_wcsicmp(written.parent_path().wstring().c_str(), (root + L"\\local\\Parlourscape\\ALBUM").c_str()), 0)
+      << written;
+
+  ASSERT_TRUE(SetAlbumAsWallpaper(written));
+  const std::wstring bitmap = root + L"\\local\\Parlourscape\\Parlourscape.BMP";
+  EXPECT_EQ(_wcsicmp(testdesk::ReadText(kDesktopKey, L"Wallpaper").c_str(), bitmap.c_str()), 0);
+  BmpBlock block;
+  ASSERT_TRUE(ReadBmpBlock(bitmap, 0, &block));
+  EXPECT_EQ(PictureOfDib(block.dib).pixels, pic.pixels);
+  DibFree(block.dib);
+
+  ClearWallpaper();  // lets go of the bitmap before it is removed
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,92 @@ TEST(Wallpaper, SettingReappliesTransparentIconTextWhenAsked) {
   io.Write(settings::kDtPaneModeWp, 1);
   ASSERT_TRUE(ClearWallpaper());
   EXPECT_EQ(shell.TextBackground(), CLR_NONE) << "clearing counts as a wallpaper change";
+}
+
+// Candidate folders for the path choice in a fresh temporary folder of this
+// test alone, removed at the end: "win" and "prog" can be written to;
+// "blocked\win" and "blocked\prog" cannot, because "blocked" is a file (a
+// read-only attribute would not do: folders ignore it, and under Wine the
+// tests run as a user whom no permission stops).
+class PathChoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    root_ = std::wstring(temp) + L"ps-paths-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(GetTickCount());
+    std::filesystem::create_directories(root_ + L"\\win");
+    std::filesystem::create_directories(root_ + L"\\prog");
+    std::filesystem::create_directories(root_ + L"\\local");
+    HANDLE f = CreateFileW((root_ + L"\\blocked").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    CloseHandle(f);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  std::wstring At(const wchar_t* name) const { return root_ + L"\\" + name; }
+  std::vector<std::wstring> Listing(const std::wstring& folder) const {
+    std::vector<std::wstring> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().wstring());
+    return names;
+  }
+  SYSTEMTIME Moment() const {
+    SYSTEMTIME t{};
+    t.wYear = 2004, t.wMonth = 4, t.wDay = 19, t.wHour = 9, t.wMinute = 5, t.wSecond = 7;
+    return t;
+  }
+  std::wstring root_;
+};
+
+TEST_F(PathChoiceTest, TheProbeCreatesAndDeletesAFile) {
+  EXPECT_TRUE(FolderIsWritable(At(L"win")));
+  EXPECT_TRUE(FolderIsWritable(At(L"win") + L"\\"));
+  EXPECT_TRUE(Listing(At(L"win")).empty()) << "no probe is left behind";
+  EXPECT_FALSE(FolderIsWritable(At(L"blocked\\win")));
+  EXPECT_FALSE(FolderIsWritable(At(L"missing")));
+  EXPECT_FALSE(FolderIsWritable(L""));
+}
+
+TEST_F(PathChoiceTest, WritableFoldersKeepTheWallpaperAndTheAlbums) {
+  ProgramPaths p;
+  ASSERT_TRUE(FillProgramPathsFrom(&p, Moment(), {At(L"win"), At(L"prog"), At(L"local\\Parlourscape")}));
+  EXPECT_EQ(std::wstring(p.windowsFolder), At(L"win"));
+  EXPECT_EQ(std::wstring(p.wallpaperFile), At(L"win\\Parlourscape.BMP"));
+  EXPECT_EQ(std::wstring(p.programFolder), At(L"prog\\"));
+  EXPECT_EQ(std::wstring(p.albumFolder), At(L"prog\\ALBUM\\"));
+  EXPECT_EQ(std::wstring(p.newAlbumFile), At(L"prog\\ALBUM\\20040419090507.ALB"));
+  EXPECT_TRUE(Listing(At(L"win")).empty());
+  EXPECT_TRUE(Listing(At(L"prog\\ALBUM")).empty());
+  EXPECT_TRUE(Listing(At(L"local")).empty()) << "the fallback is made only when needed";
+}
+
+TEST_F(PathChoiceTest, UnwritableFoldersSendTheFilesToTheUsersOwnFolder) {
+  ProgramPaths p;
+  ASSERT_TRUE(
+      FillProgramPathsFrom(&p, Moment(), {At(L"blocked\\win"), At(L"blocked\\prog"), At(L"local\\Parlourscape")}));
+  EXPECT_EQ(std::wstring(p.windowsFolder), At(L"blocked\\win")) << "still the system's folder";
+  EXPECT_EQ(std::wstring(p.wallpaperFile), At(L"local\\Parlourscape\\Parlourscape.BMP"));
+  EXPECT_EQ(std::wstring(p.programFolder), At(L"blocked\\prog\\"));
+  EXPECT_EQ(std::wstring(p.albumFolder), At(L"local\\Parlourscape\\ALBUM\\"));
+  EXPECT_EQ(std::wstring(p.directWallFile), At(L"local\\Parlourscape\\ALBUM\\DirectWall.BMP"));
+  EXPECT_EQ(std::wstring(p.newAlbumFile), At(L"local\\Parlourscape\\ALBUM\\20040419090507.ALB"));
+  EXPECT_TRUE(std::filesystem::is_directory(At(L"local\\Parlourscape\\ALBUM")));
+
+  // Each folder is judged on its own.
+  ASSERT_TRUE(FillProgramPathsFrom(&p, Moment(), {At(L"blocked\\win"), At(L"prog"), At(L"local\\Parlourscape")}));
+  EXPECT_EQ(std::wstring(p.wallpaperFile), At(L"local\\Parlourscape\\Parlourscape.BMP"));
+  EXPECT_EQ(std::wstring(p.albumFolder), At(L"prog\\ALBUM\\"));
+}
+
+TEST(ProgramPaths, TheSystemsCandidates) {
+  const PathCandidates c = SystemPathCandidates();
+  wchar_t windows[MAX_PATH];
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  EXPECT_EQ(c.windowsFolder, windows);
+  EXPECT_NE(c.programFolder.back(), L'\\');
+  EXPECT_GT(c.localDataFolder.size(), std::wcslen(L"\\Parlourscape"));
+  EXPECT_EQ(c.localDataFolder.substr(c.localDataFolder.size() - 13), L"\\Parlourscape");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -45,11 +46,16 @@ TEST(ConvertDibTo24, AnyDepthBecomesTheSamePictureIn24Bits) {
       {"32-bit", EncodeUncompressed(any, 32), &any},
       {"24-bit", EncodeUncompressed(any, 24), &any},
       {"24-bit top-down", EncodeUncompressed(any, 24, true), &any},
+      {"RLE8", EncodeRle(palette, 8), &palette},
+      {"RLE4", EncodeRle(palette, 4), &palette},
   };
   Messages messages;
   for (const auto& c : cases) {
-    uint8_t* dib = Block(PackedDib(c.layout));
-    ASSERT_TRUE(ConvertDibTo24(nullptr, screen, &dib)) << c.what;
+    std::vector<uint8_t> bytes = PackedDib(c.layout);
+    // Blocks in the program always hold their rows' size, run-length ones too.
+    bytes.resize(std::max<size_t>(bytes.size(), size_t(DibPackedSize(*DibHead(bytes.data())))));
+    uint8_t* dib = Block(bytes);
+    ASSERT_TRUE(ConvertDibTo24(nullptr, screen, &dib, bytes.size())) << c.what;
     EXPECT_TRUE(DibIsCanonical24(dib)) << c.what;
     EXPECT_EQ(DibHead(dib)->size, 40u);
     EXPECT_EQ(DibHead(dib)->clrUsed, 0u);
@@ -69,11 +75,17 @@ TEST(ConvertDibTo24, ARefusedPictureIsKeptAndReported) {
   uint8_t* dib = Block(bytes);
   uint8_t* const before = dib;
   Messages messages;
-  EXPECT_FALSE(ConvertDibTo24(nullptr, screen, &dib));
+  EXPECT_FALSE(ConvertDibTo24(nullptr, screen, &dib, bytes.size()));
+  // A sound header in a block too short for its rows is refused the same way.
+  std::vector<uint8_t> whole = PackedDib(layout);
+  uint8_t* shortBlock = Block(whole);
+  EXPECT_FALSE(ConvertDibTo24(nullptr, screen, &shortBlock, whole.size() - 1));
+  DibFree(shortBlock);
   EXPECT_EQ(dib, before) << "the caller's block is neither freed nor replaced";
   EXPECT_EQ(std::vector<uint8_t>(dib, dib + bytes.size()), bytes);
-  ASSERT_EQ(messages.texts.size(), 1u);
+  ASSERT_EQ(messages.texts.size(), 2u);
   EXPECT_EQ(messages.texts[0], L"读取BMP信息失败。");
+  EXPECT_EQ(messages.texts[1], L"读取BMP信息失败。");
   DibFree(dib);
   ReleaseDC(nullptr, screen);
 }

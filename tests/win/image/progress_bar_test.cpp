@@ -60,7 +60,8 @@ uint8_t* Picture24(int w, int h) {
 TEST(ProgressBarMessages, FiltersSendOnePositionPerPercentOfTheRows) {
   WatchedBar bar;
   CDib dib;
-  ASSERT_TRUE(dib.Attach(Picture24(3, 1000), nullptr));
+  uint8_t* picture = Picture24(3, 1000);
+  ASSERT_TRUE(dib.Attach(picture, size_t(DibPackedSize(*DibHead(picture))), nullptr));
   ASSERT_TRUE(dib.MakeSepia(bar.bar()));
   ASSERT_EQ(bar.seen.size(), 100u);
   for (int i = 0; i < 100; ++i) {
@@ -76,7 +77,8 @@ TEST(ProgressBarMessages, FiltersSendOnePositionPerPercentOfTheRows) {
 TEST(ProgressBarMessages, ResizeSetsTheRangeFirst) {
   WatchedBar bar;
   CDib dib;
-  ASSERT_TRUE(dib.Attach(Picture24(80, 60), nullptr));
+  uint8_t* picture = Picture24(80, 60);
+  ASSERT_TRUE(dib.Attach(picture, size_t(DibPackedSize(*DibHead(picture))), nullptr));
   ASSERT_TRUE(dib.Resize(160, 90, bar.bar()));
   ASSERT_GE(bar.seen.size(), 2u);
   EXPECT_EQ(bar.seen[0].msg, UINT(PBM_SETRANGE));

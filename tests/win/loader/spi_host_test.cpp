@@ -317,6 +317,11 @@ TEST_F(SpiHostTest, UnusualButSoundPluginPicturesArrivePlain) {
       {"bitfields", 2, 1, {red, blue}, 40 + 12 + 4},
       // a 124-byte header becomes a 40-byte one; the surplus bits are dropped.
       {"v5-header", 1, 1, {Rgb{3, 2, 1}}, 40 + 4},
+      // run-length pictures in bits blocks shorter than their rows: decoded
+      // by the host, so that the block handed on holds every row.
+      {"short-rle", 4, 2, {blue, blue, Rgb{0, 0, 0}, Rgb{0, 0, 0}, green, green, green, green}, 40 + 12 * 2},
+      {"short-rle4", 4, 2, {Rgb{0, 0, 0}, Rgb{0, 0, 0}, Rgb{0, 0, 0}, Rgb{0, 0, 0}, green, green, green, green},
+       40 + 12 * 2},
   };
   for (const Case& c : cases) {
     uint8_t* dib = nullptr;
