@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "album/win/picture_copy.h"
+#include "image/dib.h"
 #include "res/resource.h"
 #include "ui/spin.h"
 
@@ -66,7 +67,7 @@ BOOL CHueSatDlg::OnInitDialog() {
   // The copy keeps an original of its own, so that every preview starts
   // again from the unfiltered picture.
   uint8_t* copy = CopyAsBottomUp24(source_);
-  if (!copy || !preview_.Attach(copy, nullptr)) {
+  if (!copy || !preview_.Attach(copy, size_t(DibPackedSize(*DibHead(copy))), nullptr)) {
     EndDialog(IDCANCEL);
     return TRUE;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "album/win/picture_copy.h"
+#include "image/dib.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
@@ -38,7 +39,7 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
   picture.Free();
   // Top-down pictures are turned over here, before any size is taken.
   uint8_t* taken = TakeAsBottomUp24(dib, bytes);
-  if (!taken || !picture.Attach(taken, nullptr)) return -2;
+  if (!taken || !picture.Attach(taken, size_t(DibPackedSize(*DibHead(taken))), nullptr)) return -2;
   SetParent(owner);
   if (!Create()) {
     picture.Free();

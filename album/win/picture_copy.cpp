@@ -4,7 +4,7 @@
 
 uint8_t* CopyAsBottomUp24(const uint8_t* dib) {
   if (!dib || !DibHeaderIsSane(*DibHead(dib))) return nullptr;
-  if (DibIsCanonical24(dib)) return DibClone(dib);
+  if (DibIsCanonical24(dib)) return DibClone(dib, size_t(DibPackedSize(*DibHead(dib))));
   return DibConvertTo24(dib, size_t(DibPackedSize(*DibHead(dib))));
 }
 

@@ -56,7 +56,7 @@ std::wstring WriteFixturePhoto(const ShotContext& ctx, const wchar_t* name, int 
                                uint32_t seed) {
   uint8_t* dib = MakePhoto(width, height, seed);
   std::wstring path = ctx.fixtureDir + L"\\" + name;
-  const bool ok = dib && WriteBmpFile(path, dib);
+  const bool ok = dib && WriteBmpFile(path, dib, size_t(DibPackedSize(*DibHead(dib))));
   DibFree(dib);
   return ok ? path : std::wstring();
 }

@@ -289,7 +289,9 @@ TEST_F(BmpReadTest, Os2CoreHeadersBecomeTheFortyByteForm) {
     DibFree(block.dib);
     Read r = Both(file);
     ASSERT_TRUE(r.ok);
-    if (c.pic) EXPECT_EQ(r.picture.pixels, c.pic->pixels);
+    if (c.pic) {
+      EXPECT_EQ(r.picture.pixels, c.pic->pixels);
+    }
   }
   // A table shorter than the depth allows, as the pixel offset says.
   BmpSpec shortTable = EncodeUncompressed(PalettePicture(6, 2, 3, 44), 8);

@@ -377,7 +377,7 @@ class HueDialog : public ::testing::Test {
   void SetUp() override {
     dib_ = album_test::MakePicture(40, 30, [](int x, int y) { return uint32_t(0x204060 + x + (y << 8)); });
     ASSERT_NE(dib_, nullptr);
-    copy_ = DibClone(dib_);
+    copy_ = DibClone(dib_, size_t(DibPackedSize(*DibHead(dib_))));
   }
   void TearDown() override {
     DibFree(dib_);
