@@ -1,3 +1,3 @@
 if(PS_WINDOWS)
-  list(APPEND PS_WIN_SOURCES ui/app.cpp ui/instance.cpp ui/window.cpp ui/dialog.cpp ui/message_box.cpp)
+  list(APPEND PS_WIN_SOURCES ui/app.cpp ui/instance.cpp ui/window.cpp ui/dialog.cpp ui/message_box.cpp ui/anchor.cpp)
 endif()
