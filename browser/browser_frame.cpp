@@ -51,8 +51,9 @@ CBrowserFrame::CBrowserFrame(UINT templateId, int listId, BrowserKind kind, Brow
                              HWND parent)
     : ui::Dialog(templateId, parent), listId_(listId), kind_(kind), owner_(owner), host_(host) {}
 
+// The window is destroyed by the derived class's destructor, while its
+// overrides still exist (WM_DESTROY clears the listing through them).
 CBrowserFrame::~CBrowserFrame() {
-  if (hwnd()) DestroyWindow(hwnd());
   if (imageList_) ImageList_Destroy(imageList_);
   if (bitmap_) DeleteObject(bitmap_);
 }
@@ -112,7 +113,7 @@ void CBrowserFrame::SetUpReportColumns() {
   }
 }
 
-bool CBrowserFrame::PrepareImageList(int screenBits) {
+bool CBrowserFrame::PrepareImageList() {
   HWND list = ListView();
   SendMessageW(list, LVM_SETIMAGELIST, reportMode_ ? LVSIL_SMALL : LVSIL_NORMAL, 0);
   if (imageList_) ImageList_Destroy(imageList_);
@@ -133,7 +134,6 @@ bool CBrowserFrame::PrepareImageList(int screenBits) {
   if (!reportMode_) SendMessageW(list, LVM_SETICONSPACING, 0, MAKELPARAM(edge_ + 10, edge_ + 28));
   if (bitmap_) DeleteObject(bitmap_);
   bitmap_ = CreateBitmap(edge_, edge_, 1, UINT(canvas_.rule.bytesPerPixel * 8), nullptr);
-  (void)screenBits;
   return bitmap_ != nullptr;
 }
 
@@ -190,7 +190,7 @@ bool CBrowserFrame::RunBuild() {
       ui::Warn(self, L"确保图像列表传送用缓冲区失败。");
       break;
     }
-    if (!PrepareImageList(bits)) {
+    if (!PrepareImageList()) {
       ui::Warn(self, L"读取设备信息失败。");
       break;
     }

@@ -40,6 +40,7 @@ void SetScreenBitsForTests(int bits);
 class CBrowserFrame : public ui::Dialog {
  public:
   CBrowserFrame(UINT templateId, int listId, BrowserKind kind, BrowserOwner* owner, CSpiHost* host, HWND parent);
+  // Derived classes destroy the window in their own destructors.
   ~CBrowserFrame() override;
 
   HWND ListView() const { return Item(listId_); }
@@ -102,7 +103,7 @@ class CBrowserFrame : public ui::Dialog {
   void OnNotify(const NMHDR* hdr);
   void ActivateSelection();
   void SetUpReportColumns();
-  bool PrepareImageList(int screenBits);
+  bool PrepareImageList();
   void PumpMessages();
   void RestorePlacement();
   void SavePlacement();

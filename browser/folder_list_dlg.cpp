@@ -26,6 +26,10 @@ const wchar_t kTooLongText[] = L"目录路径太长。";
 CFolderListDlg::CFolderListDlg(browser::BrowserOwner* owner, CSpiHost* host, HWND parent)
     : CBrowserFrame(IDD_FOLDER_LIST, IDC_FOLDER_LIST_VIEW, browser::BrowserKind::kFolder, owner, host, parent) {}
 
+CFolderListDlg::~CFolderListDlg() {
+  if (hwnd()) DestroyWindow(hwnd());
+}
+
 bool CFolderListDlg::OpenFolder(const std::wstring& folder) {
   if (OwnerBusy() || Building()) return false;
   std::wstring normal;

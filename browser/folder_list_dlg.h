@@ -14,6 +14,7 @@ class CFolderListDlg : public browser::CBrowserFrame {
   // `host` is the owner's loader, used for detection and loading; it stays
   // the owner's.
   CFolderListDlg(browser::BrowserOwner* owner, CSpiHost* host, HWND parent);
+  ~CFolderListDlg() override;
 
   // Shows `folder`: creates the window on first use, rebuilds it in place
   // afterwards. False when refused (another browser of the same owner is

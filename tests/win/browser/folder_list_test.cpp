@@ -335,3 +335,35 @@ TEST_F(FolderListTest, AMissingOrEmptyFolderGivesAnEmptyListingAndStaysOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// An owner that leaves the progress window to the application's factory.
+class PlainOwner final : public browser::BrowserOwner {
+ public:
+  HWND OwnerWindow() const override { return nullptr; }
+  bool ReceivePath(const wchar_t*) override { return true; }
+};
+
+TEST_F(FolderListTest, WithoutAProgressWindowOfItsOwnTheOwnerGetsTheApplicationsOne) {
+  std::vector<HWND> parents;
+  browser::SetThumbProgressFactory([&](HWND parent) -> std::unique_ptr<browser::ThumbProgress> {
+    parents.push_back(parent);
+    return std::make_unique<browser::ThumbProgressOf<CThumbProgressDlg>>(parent);
+  });
+  PlainOwner plain;
+  {
+    CFolderListDlg dlg(&plain, &host_, nullptr);
+    ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+    EXPECT_EQ(ItemCount(dlg.ListView()), 4);
+    ASSERT_EQ(parents.size(), 1u);
+    EXPECT_EQ(parents[0], dlg.hwnd());
+  }
+  // And with no factory at all the build still runs.
+  browser::SetThumbProgressFactory(nullptr);
+  CFolderListDlg dlg(&plain, &host_, nullptr);
+  ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+  EXPECT_EQ(ItemCount(dlg.ListView()), 4);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "browser/folder_listing.h"
 #include "browser/thumbnail.h"
 #include "image/dib.h"
+#include "res/resource.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/win/browser/browser_fixtures.h"
 #include "ui/anchor.h"
@@ -272,6 +273,49 @@ TEST(BrowserAnchor, ControlsKeepTheirMarginsOrDistances) {
   const RECT tiny = ui::AnchorPlace(r, control, RECT{100, 100, 150, 150});
   EXPECT_EQ(tiny.right, tiny.left);
   EXPECT_EQ(tiny.bottom, tiny.top);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BrowserThumbnail, PreviewShowsThePictureCentredOnWhiteInTheProgressWindow) {
+  CThumbProgressDlg progress;
+  ASSERT_TRUE(IsWindow(progress.hwnd()));
+  browser_test::Pump();
+  ThumbCanvas canvas;
+  ASSERT_TRUE(canvas.Prepare(64, ScreenRuleFor(24, BrowserKind::kFolder)));
+  ThumbReport report;
+  report.previewBox = progress.PictureBox();
+  report.lowerBar = progress.LowerBar();
+  std::vector<uint8_t> px;
+  ASSERT_TRUE(MakeThumbnail(DibOf(browser_test::Solid(200, 100, Rgb{255, 0, 0})), canvas, report, &px));
+  RECT r{};
+  GetClientRect(progress.PictureBox(), &r);
+  HDC dc = GetDC(progress.PictureBox());
+  const COLORREF centre = GetPixel(dc, r.right / 2, r.bottom / 2);
+  const COLORREF corner = GetPixel(dc, 2, 2);
+  ReleaseDC(progress.PictureBox(), dc);
+  EXPECT_EQ(centre, RGB(255, 0, 0));
+  EXPECT_EQ(corner, RGB(255, 255, 255));
+  EXPECT_EQ(SendMessageW(progress.LowerBar(), PBM_GETPOS, 0, 0), 0) << "back to 0 after the reduction";
+}
+
+TEST(BrowserThumbnail, TheProgressWindowAdapterDrivesTheRealWindow) {
+  browser::ThumbProgressOf<CThumbProgressDlg> p(nullptr);
+  ASSERT_TRUE(IsWindow(p.Window()));
+  p.SetMessage(L"正在生成目录列表");
+  p.SetItemName(L"准备中...");
+  wchar_t text[100] = {};
+  GetWindowTextW(p.dialog().Text(), text, 100);
+  EXPECT_STREQ(text, L"正在生成目录列表");
+  GetWindowTextW(p.dialog().ItemName(), text, 100);
+  EXPECT_STREQ(text, L"准备中...");
+  EXPECT_EQ(p.UpperBar(), p.dialog().UpperBar());
+  EXPECT_EQ(p.PictureBox(), p.dialog().PictureBox());
+  EXPECT_FALSE(p.Interrupted());
+  SendMessageW(p.Window(), WM_COMMAND, MAKEWPARAM(IDC_THUMB_INTERRUPT, BN_CLICKED), 0);
+  EXPECT_TRUE(p.Interrupted());
 }
 
 }  // namespace
