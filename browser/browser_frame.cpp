@@ -238,9 +238,8 @@ int CBrowserFrame::AddThumbnail(uint8_t* dib) {
   report.lowerBar = progress_ ? progress_->LowerBar() : nullptr;
   report.previewBox = progress_ ? progress_->PictureBox() : nullptr;
   report.owner = hwnd();
-  std::vector<uint8_t> pixels;
-  if (!MakeThumbnail(dib, canvas_, report, &pixels) || !bitmap_ || !imageList_) return -1;
-  if (!SetBitmapBits(bitmap_, DWORD(pixels.size()), pixels.data())) return -1;
+  if (!MakeThumbnail(dib, canvas_, report, &pixels_) || !bitmap_ || !imageList_) return -1;
+  if (!SetBitmapBits(bitmap_, DWORD(pixels_.size()), pixels_.data())) return -1;
   const int index = ImageList_Add(imageList_, bitmap_, nullptr);
   if (index < 0) return -1;
   nextImage_ = index + 1;

@@ -119,6 +119,7 @@ class CBrowserFrame : public ui::Dialog {
   int nextImage_ = 0;
   bool building_ = false;
   ThumbCanvas canvas_;
+  std::vector<uint8_t> pixels_;  // one thumbnail's bits, reused across the build
   HBITMAP bitmap_ = nullptr;
   ThumbProgress* progress_ = nullptr;
   ui::AnchorRecord anchors_[2] = {};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "browser/archive_list_dlg.h"
+#include "browser/folder_list_dlg.h"
 #include "loader/spi_host_win.h"
 #include "settings/setting_keys.h"
 #include "tests/win/browser/browser_fixtures.h"
@@ -165,6 +166,38 @@ TEST_F(ArchiveListTest, AnUnwritableWorkFolderFailsTheBuildWithItsMessage) {
   ASSERT_EQ(messages_.texts.size(), 1u);
   EXPECT_EQ(messages_.texts[0], L"生成工作文件失败。");
   EXPECT_EQ(ItemCount(dlg.ListView()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArchiveListTest, TheFolderListShowsArchivesAndTheOwnerOpensThemInTheArchiveList) {
+  WriteBmp(dir_.path() / "a.bmp", Solid(8, 8, Rgb{1, 2, 3}));
+  CArchiveListDlg archives(&owner_, &host_, nullptr);
+  owner_.onReceive = [&](const wchar_t* path) {
+    if (host_.ClassifyFile(path) == kClassArchive) archives.OpenArchive(path);
+  };
+  for (int report : {0, 1}) {
+    settings_.Set(settings::kDirListReportMode, report);
+    CFolderListDlg folder(&owner_, &host_, nullptr);
+    ASSERT_TRUE(folder.OpenFolder(dir_.path().wstring()));
+    HWND list = folder.ListView();
+    const int column = report ? 1 : 0;
+    const int item = FindItem(list, L"pictures.tar", column);
+    ASSERT_GE(item, 0) << report;
+    EXPECT_EQ(ItemImage(list, item), 2) << "the archive icon";
+    if (report) {
+      EXPECT_EQ(ItemText(list, item, 3), L"压缩文件");
+    }
+    EXPECT_EQ(FindItem(list, L"plugins", column), 1) << "folders come first";
+
+    Activate(folder.hwnd(), list, item);
+    EXPECT_EQ(owner_.received.back(), archive_.wstring());
+    ASSERT_TRUE(IsWindow(archives.hwnd()));
+    EXPECT_EQ(archives.ArchivePath(), archive_.wstring());
+    EXPECT_EQ(ItemCount(archives.ListView()), 2) << report;
+  }
 }
 
 }  // namespace
