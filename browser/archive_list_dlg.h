@@ -28,9 +28,11 @@ class CArchiveListDlg : public browser::CBrowserFrame {
   CArchiveListDlg(browser::BrowserOwner* owner, CSpiHost* host, HWND parent);
   ~CArchiveListDlg() override;
 
-  // Shows `archive`: creates the window on first use, rebuilds it in place
-  // afterwards. False when refused (no host, a path too long, another
-  // browser of the same owner building) or the window cannot be created.
+  // Shows `archive`: creates the window on first use (true when it exists, also
+  // after a failed first build, which leaves an empty listing), or rebuilds
+  // it in place (true when the build succeeded). False when refused: another
+  // browser of the same owner is building, there is no host, or the path
+  // is too long.
   bool OpenArchive(const std::wstring& archive);
   void ClearListing() { CBrowserFrame::ClearListing(); }
 

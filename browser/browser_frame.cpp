@@ -307,8 +307,20 @@ void CBrowserFrame::OnDropFiles(HDROP drop) {
   DragFinish(drop);
 }
 
+// The browsers are modeless and no message loop of the program hands their
+// keys to the dialog manager, so Enter and Escape are also taken from the
+// list view's own notifications.
 void CBrowserFrame::OnNotify(const NMHDR* hdr) {
-  if (hdr && int(hdr->idFrom) == listId_ && hdr->code == NM_DBLCLK) ActivateSelection();
+  if (!hdr || int(hdr->idFrom) != listId_) return;
+  switch (hdr->code) {
+    case NM_DBLCLK:
+    case NM_RETURN:
+      ActivateSelection();
+      break;
+    case LVN_KEYDOWN:
+      if (reinterpret_cast<const NMLVKEYDOWN*>(hdr)->wVKey == VK_ESCAPE) OnCancel();
+      break;
+  }
 }
 
 void CBrowserFrame::OnDestroy() {

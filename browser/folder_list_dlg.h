@@ -16,10 +16,10 @@ class CFolderListDlg : public browser::CBrowserFrame {
   CFolderListDlg(browser::BrowserOwner* owner, CSpiHost* host, HWND parent);
   ~CFolderListDlg() override;
 
-  // Shows `folder`: creates the window on first use, rebuilds it in place
-  // afterwards. False when refused (another browser of the same owner is
-  // building, or the path is too long for the listing) or when the window
-  // cannot be created.
+  // Shows `folder`: creates the window on first use (true when it exists, also
+  // after a failed first build, which leaves an empty listing), or rebuilds
+  // it in place (true when the build succeeded). False when refused: another
+  // browser of the same owner is building, or the path is too long.
   bool OpenFolder(const std::wstring& folder);
   // Removes the items, the image list and the table; zeroes the path.
   void ClearListing() { CBrowserFrame::ClearListing(); }

@@ -13,6 +13,7 @@
 
 #include "browser/folder_list_dlg.h"
 #include "loader/spi_host_win.h"
+#include "res/resource.h"
 #include "settings/setting_keys.h"
 #include "tests/win/browser/browser_fixtures.h"
 
@@ -142,6 +143,21 @@ TEST_F(FolderListTest, WalksDownIntoAFolderAndUpThroughItsParent) {
   SendMessageW(list, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&none));
   SendMessageW(dlg.hwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_EQ(owner_.received.size(), 1u);
+}
+
+TEST_F(FolderListTest, EnterAndDoubleClickInTheListChooseAndEscapeCloses) {
+  CFolderListDlg dlg(&owner_, &host_, nullptr);
+  ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+  HWND list = dlg.ListView();
+  Select(list, FindItem(list, L"A.bmp"));
+  SendMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_EQ(owner_.received.size(), 1u);
+  EXPECT_EQ(owner_.received[0], dir_.Slash() + L"A.bmp");
+  NMHDR dbl{list, UINT_PTR(IDC_FOLDER_LIST_VIEW), UINT(NM_DBLCLK)};
+  SendMessageW(dlg.hwnd(), WM_NOTIFY, IDC_FOLDER_LIST_VIEW, reinterpret_cast<LPARAM>(&dbl));
+  EXPECT_EQ(owner_.received.size(), 2u);
+  SendMessageW(list, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(dlg.hwnd(), nullptr);
 }
 
 TEST_F(FolderListTest, NewWindowModeSendsChosenFoldersToTheOwner) {
