@@ -143,7 +143,7 @@ std::vector<StdIcon> CArchiveListDlg::StandardIcons() const {
   return {StdIcon::kNoThumbnail, StdIcon::kReportPicture};
 }
 
-std::vector<browser::ColumnSpec> CArchiveListDlg::Columns() const {
+std::vector<browser::ReportColumn> CArchiveListDlg::Columns() const {
   // Column 0 shows the icon only; its header is one full-width blank. The
   // trailing blanks of the others widen their auto-sized columns.
   return {{L"\u3000", LVCFMT_LEFT},        {L"文件名    ", LVCFMT_LEFT}, {L"原尺寸  ", LVCFMT_RIGHT},

@@ -53,7 +53,7 @@ class CArchiveListDlg : public browser::CBrowserFrame {
   std::wstring EntryName(int index) const override;
   bool ListEntry(int index) override;
   std::vector<browser::StdIcon> StandardIcons() const override;
-  std::vector<browser::ColumnSpec> Columns() const override;
+  std::vector<browser::ReportColumn> Columns() const override;
   void Activate(int item) override;
   void ClearEntries() override;
   void ReadOwnSettings() override;

@@ -101,7 +101,7 @@ void CBrowserFrame::SetUpReportColumns() {
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   SendMessageW(list, LVM_DELETECOLUMN, 0, 0);
   SendMessageW(list, LVM_DELETECOLUMN, 1, 0);
-  const std::vector<ColumnSpec> columns = Columns();
+  const std::vector<ReportColumn> columns = Columns();
   for (size_t i = 0; i < columns.size(); ++i) {
     LVCOLUMNW c{};
     c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;

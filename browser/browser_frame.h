@@ -24,7 +24,7 @@ class CSpiHost;
 namespace browser {
 
 // A report-view column: header text (with its widening blanks) and format.
-struct ColumnSpec {
+struct ReportColumn {
   const wchar_t* header;
   int format;  // LVCFMT_LEFT or LVCFMT_RIGHT
 };
@@ -63,7 +63,7 @@ class CBrowserFrame : public ui::Dialog {
   // whole build.
   virtual bool ListEntry(int index) = 0;
   virtual std::vector<StdIcon> StandardIcons() const = 0;
-  virtual std::vector<ColumnSpec> Columns() const = 0;
+  virtual std::vector<ReportColumn> Columns() const = 0;
   // Acts on list item `item`.
   virtual void Activate(int item) = 0;
   // Frees the window's own table; the frame clears items and image list.

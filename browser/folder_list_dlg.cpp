@@ -72,7 +72,7 @@ std::vector<StdIcon> CFolderListDlg::StandardIcons() const {
   return {StdIcon::kParent, StdIcon::kFolder, StdIcon::kArchive, StdIcon::kNoThumbnail, StdIcon::kReportPicture};
 }
 
-std::vector<browser::ColumnSpec> CFolderListDlg::Columns() const {
+std::vector<browser::ReportColumn> CFolderListDlg::Columns() const {
   // Column 0 shows the icon only; its header is one full-width blank. The
   // trailing blanks of the others widen their auto-sized columns.
   return {{L"\u3000", LVCFMT_LEFT},
