@@ -213,6 +213,23 @@ TEST_F(FolderListTest, TheThumbnailEdgeComesFromTheSettingOrTheDefault) {
   }
 }
 
+TEST_F(FolderListTest, TheColourSettingChoosesTheImageListsDepth) {
+  const struct {
+    int stored, bits;
+  } cases[] = {{0, 4}, {1, 8}, {2, 16}, {3, 24}, {7, 24}};
+  for (const auto& c : cases) {
+    settings_.Set(settings::kDirListSamColor, c.stored);
+    CFolderListDlg dlg(&owner_, &host_, nullptr);
+    ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+    IMAGEINFO info{};
+    ASSERT_TRUE(ImageList_GetImageInfo(dlg.ImageList(), 0, &info));
+    BITMAP bm{};
+    GetObjectW(info.hbmImage, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, c.bits) << c.stored;
+    EXPECT_EQ(ItemCount(dlg.ListView()), 4) << c.stored;
+  }
+}
+
 TEST_F(FolderListTest, DropHandsOnlyTheFirstFileToTheOwner) {
   CFolderListDlg dlg(&owner_, &host_, nullptr);
   ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
