@@ -201,3 +201,25 @@ TEST_F(ArchiveListTest, TheFolderListShowsArchivesAndTheOwnerOpensThemInTheArchi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArchiveListTest, MembersTooShortForTheirHeadersAreLeftOut) {
+  const fs::path shortOnes = dir_.path() / "short.tar";
+  WriteFileBytes(shortOnes.u8string(), TarOf({{"a.bmp", {'B', 'M'}},
+                                              {"b.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F'}},
+                                              {"c.png", {0x89, 'P', 'N'}},
+                                              {"d.alb", {'P', 'a', 'r', 'l'}},
+                                              {"e.psi", {'P', 'S', 'I', 'M', 'G', '1', 0, 0, 9}},
+                                              {"red.bmp", red_}}));
+  for (int mode : {1, 0}) {
+    settings_.Set(settings::kArchiveOpenMode, mode);
+    CArchiveListDlg dlg(&owner_, &host_, nullptr);
+    ASSERT_TRUE(dlg.OpenArchive(shortOnes.wstring()));
+    ASSERT_EQ(ItemCount(dlg.ListView()), 1) << mode;
+    EXPECT_EQ(ItemText(dlg.ListView(), 0), L"red.bmp");
+    EXPECT_TRUE(messages_.texts.empty());
+  }
+}
+
+}  // namespace
