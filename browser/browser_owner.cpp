@@ -1,0 +1,32 @@
+#include "browser/browser_owner.h"
+
+namespace browser {
+
+namespace {
+ThumbProgressFactory& Factory() {
+  static ThumbProgressFactory factory;
+  return factory;
+}
+}  // namespace
+
+void SetThumbProgressFactory(ThumbProgressFactory factory) { Factory() = std::move(factory); }
+
+std::unique_ptr<ThumbProgress> MakeDefaultThumbProgress(HWND parent) {
+  return Factory() ? Factory()(parent) : nullptr;
+}
+
+BuildGuard::BuildGuard(BrowserOwner* owner, HWND browser) : owner_(owner), browser_(browser) {
+  if (owner_) {
+    ++owner_->buildDepth_;
+    if (HWND w = owner_->OwnerWindow()) EnableWindow(w, FALSE);
+  }
+  if (browser_) EnableWindow(browser_, FALSE);
+}
+
+BuildGuard::~BuildGuard() {
+  if (browser_ && IsWindow(browser_)) EnableWindow(browser_, TRUE);
+  if (owner_ && --owner_->buildDepth_ == 0)
+    if (HWND w = owner_->OwnerWindow()) EnableWindow(w, TRUE);
+}
+
+}  // namespace browser
