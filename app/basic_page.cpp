@@ -84,7 +84,9 @@ void CMyPropertyPage1::OnChooseColour() {
 }
 
 void CMyPropertyPage1::OnDrawSwatch(const DRAWITEMSTRUCT* item) {
-  FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  // The one-pixel margin is drawn as a frame, so that a colour close to the
+  // page's shows where the swatch is.
+  FrameRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNSHADOW));
   PaintSwatch(item->hDC, item->rcItem, frameColour_);
 }
 

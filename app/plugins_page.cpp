@@ -76,14 +76,16 @@ int ComparePluginRows(const PluginRow& a, const PluginRow& b, int column) {
 bool ReadSusieViewerFolder(std::wstring* folder) {
   HKEY key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kSusieViewerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-  // The value is outside input: zeroed, one character longer than it may
-  // be, a string type required and the terminator forced, so that neither a
-  // number nor an unterminated text is taken for a folder.
+  // The value is outside input: a string type is required, and it is read
+  // into a zeroed buffer one character longer than a folder may be, with the
+  // terminator forced, so that neither a number nor an unterminated text is
+  // taken for a folder. A text that fills the extra character is too long.
   wchar_t buffer[kSettingTextBuffer + 1] = {};
-  DWORD type = 0, size = DWORD(kSettingTextBuffer * sizeof(wchar_t));
+  DWORD type = 0, size = DWORD(sizeof buffer);
   LONG r = RegQueryValueExW(key, L"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
   RegCloseKey(key);
   if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+  if (buffer[kSettingTextBuffer] != L'\0') return false;
   buffer[kSettingTextBuffer] = L'\0';
   *folder = buffer;
   return true;
@@ -201,7 +203,9 @@ void CMyPropertyPage2::OnSearch() {
   TakeFolder(folder);
 }
 
-void CMyPropertyPage2::OnOK() { CSettingIO().Write(settings::kSpiFold, ItemText(IDC_PLUGINS_FOLDER)); }
+void CMyPropertyPage2::OnOK() {
+  CSettingIO().Write(settings::kSpiFold, ItemText(IDC_PLUGINS_FOLDER).substr(0, kSettingTextBuffer - 1));
+}
 
 void CMyPropertyPage2::OnCommand(int id, int code, HWND) {
   switch (id) {

@@ -17,6 +17,7 @@ class CMyPropertySheet : public ui::PropertySheetDlg {
   static constexpr int kVersionMode = 2;
 
   CMyPropertySheet(HWND previousMain, int mode);
+  ~CMyPropertySheet() override { Destroy(); }
 
   CMyPropertyPage1& BasicPage() { return basic_; }
   CMyPropertyPage4& FoldersPage() { return folders_; }

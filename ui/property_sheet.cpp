@@ -134,7 +134,9 @@ INT_PTR CALLBACK PropertyPage::PageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 
 // ---- sheet ----
 
-PropertySheetDlg::~PropertySheetDlg() {
+PropertySheetDlg::~PropertySheetDlg() { Destroy(); }
+
+void PropertySheetDlg::Destroy() {
   if (hwnd_ && !modal_) DestroyWindow(hwnd_);
 }
 

@@ -73,8 +73,11 @@ class PropertySheetDlg {
       : caption_(std::move(caption)), parent_(parent), startPage_(startPage) {}
   PropertySheetDlg(const PropertySheetDlg&) = delete;
   PropertySheetDlg& operator=(const PropertySheetDlg&) = delete;
-  // Destroys a modeless sheet's window.
+  // Destroys a modeless sheet's window. A derived sheet that holds its pages
+  // (or overrides OnDestroy) calls Destroy in its own destructor, while the
+  // pages and the override still exist.
   virtual ~PropertySheetDlg();
+  void Destroy();
 
   // Pages in tab order; the objects must outlive the sheet's window.
   void AddPage(PropertyPage* page);
