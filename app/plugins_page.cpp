@@ -168,7 +168,19 @@ void CMyPropertyPage2::ListPlugins(HWND progressBar) {
   SetItemText(IDC_PLUGINS_COUNT, text);
   ascending_[0] = true;
   SortBy(0);
-  for (int c = 0; c < kColumns; ++c) ListView_SetColumnWidth(list, c, LVSCW_AUTOSIZE_USEHEADER);
+  AutoSizeColumns(list);
+}
+
+// Each column as wide as its widest cell or its header, whichever is wider
+// (measured here: the header's own measure is unreliable with CJK fonts).
+void CMyPropertyPage2::AutoSizeColumns(HWND list) {
+  constexpr int kHeaderPadding = 16;
+  for (int c = 0; c < kColumns; ++c) {
+    ListView_SetColumnWidth(list, c, LVSCW_AUTOSIZE);
+    int width = ListView_GetColumnWidth(list, c);
+    int header = ListView_GetStringWidth(list, kHeaders[c]) + kHeaderPadding;
+    ListView_SetColumnWidth(list, c, width > header ? width : header);
+  }
 }
 
 void CMyPropertyPage2::SortBy(int column) {

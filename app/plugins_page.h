@@ -49,6 +49,7 @@ class CMyPropertyPage2 : public ui::PropertyPage {
   void SetUpList();
   void ListPlugins(HWND progressBar);
   void SortBy(int column);
+  void AutoSizeColumns(HWND list);
   void OnBrowse();
   void OnSearch();
   // Puts a chosen folder into the edit and lists its plug-ins.
