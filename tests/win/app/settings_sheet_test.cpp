@@ -489,6 +489,23 @@ TEST_F(SettingsSheetTest, PluginPageListsTheTestPlugins) {
   EXPECT_EQ(io.Get(settings::kSpiFold), EmptyFolder());
 }
 
+TEST_F(SettingsSheetTest, TypingAFolderListsAfterEveryLetter) {
+  std::wstring plugins = PluginFolder();
+  io.Write(settings::kSpiFold, L"");
+  Open();
+  Show(kPlugins);
+  CMyPropertyPage2& page = sheet->PluginsPage();
+  HWND edit = page.Item(IDC_PLUGINS_FOLDER);
+  int lists = page.ListCount();
+  for (wchar_t ch : plugins) SendMessageW(edit, WM_CHAR, ch, 0);
+  EXPECT_EQ(page.ItemText(IDC_PLUGINS_FOLDER), plugins);
+  EXPECT_EQ(page.ListCount(), lists + int(plugins.size()));
+  EXPECT_EQ(ListView_GetItemCount(page.Item(IDC_PLUGINS_LIST)), 2);
+  SendMessageW(edit, WM_CHAR, L'x', 0);  // a folder that is not there
+  EXPECT_EQ(ListView_GetItemCount(page.Item(IDC_PLUGINS_LIST)), 0);
+  EXPECT_EQ(page.ItemText(IDC_PLUGINS_COUNT), L"【可以使用的插件数  0 个】");
+}
+
 TEST_F(SettingsSheetTest, PluginFolderChosenThroughTheFolderChooser) {
   std::wstring plugins = PluginFolder();
   io.Write(settings::kSpiFold, EmptyFolder());
