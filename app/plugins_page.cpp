@@ -100,8 +100,10 @@ BOOL CMyPropertyPage2::OnInitDialog() {
   SetItemText(IDC_PLUGINS_FOLDER, folder);
   SendMessageW(Item(IDC_PLUGINS_FOLDER), EM_LIMITTEXT, kSettingTextBuffer - 1, 0);
   SendMessageW(bar, PBM_SETRANGE, 0, MAKELPARAM(0, CountPluginFiles(folder) + 4));
+  // Shared icons: the system keeps them, however often the page opens.
   auto icon = [](int id) {
-    return reinterpret_cast<LPARAM>(LoadImageW(ui::Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
+    return reinterpret_cast<LPARAM>(
+        LoadImageW(ui::Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_SHARED));
   };
   SendMessageW(Item(IDC_PLUGINS_BROWSE), BM_SETIMAGE, IMAGE_ICON, icon(IDI_SPI_BROWSE));
   SendMessageW(Item(IDC_PLUGINS_SEARCH), BM_SETIMAGE, IMAGE_ICON, icon(IDI_SPI_SEARCH));
