@@ -72,6 +72,10 @@ void CMyPropertyPage4::UpdateNewWindowBox() {
   bool separate = IsChecked(IDC_FOLDERS_SEPARATE);
   if (separate) SetChecked(IDC_FOLDERS_NEW_WINDOW, false);
   EnableItem(IDC_FOLDERS_NEW_WINDOW, !separate);
+  // Clearing the first box lifts its hold on the second: with both stored as
+  // 1, both boxes would otherwise stay disabled and the user could change
+  // neither.
+  UpdateSeparateBox();
 }
 
 void CMyPropertyPage4::UpdateThumbControls() {

@@ -424,6 +424,33 @@ TEST_F(SettingsSheetTest, FolderWindowChoicesExcludeEachOther) {
   for (int id : thumbControls) EXPECT_TRUE(Enabled(page, id)) << id;
 }
 
+// Values this sheet never writes: a radio group checks no button and keeps
+// the value; both window choices stored as 1 leave the second one usable.
+TEST_F(SettingsSheetTest, StoredValuesOutsideTheChoices) {
+  io.Write(settings::kDoubleClickModeL, 7);
+  io.Write(settings::kDirListSamColor, -2);
+  io.Write(settings::kDirListReportMode, 5);
+  io.Write(settings::kArchiveOpenMode, 9);
+  io.Write(settings::kDirListNewWindow, 1);
+  io.Write(settings::kDirListSeparateMode, 1);
+  Open();
+  Show(kFolders);
+  for (int id : kDoubleClickRadios) EXPECT_FALSE(Checked(sheet->BasicPage(), id)) << id;
+  CMyPropertyPage4& page = sheet->FoldersPage();
+  EXPECT_TRUE(Checked(page, IDC_FOLDERS_SEPARATE));
+  EXPECT_TRUE(Enabled(page, IDC_FOLDERS_SEPARATE));
+  EXPECT_FALSE(Checked(page, IDC_FOLDERS_NEW_WINDOW));
+  EXPECT_FALSE(Enabled(page, IDC_FOLDERS_NEW_WINDOW));
+  PressOK();
+  ASSERT_TRUE(sheet->Closed());
+  EXPECT_EQ(io.Get(settings::kDoubleClickModeL), 7);
+  EXPECT_EQ(io.Get(settings::kDirListSamColor), -2);
+  EXPECT_EQ(io.Get(settings::kDirListReportMode), 5);
+  EXPECT_EQ(io.Get(settings::kArchiveOpenMode), 9);
+  EXPECT_EQ(io.Get(settings::kDirListNewWindow), 0);
+  EXPECT_EQ(io.Get(settings::kDirListSeparateMode), 1);
+}
+
 TEST_F(SettingsSheetTest, PluginPageListsTheTestPlugins) {
   std::wstring folder = PluginFolder();
   io.Write(settings::kSpiFold, folder);
