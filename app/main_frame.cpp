@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "settings/setting_io_win.h"
+#include "app/settings_sheet.h"
 #include "desktop/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
 #include "desktop/wallpaper.h"
@@ -53,6 +54,15 @@ class DirectWallRun : public CTrayModalWindow {
   CDirectWallDlg dlg_;
 };
 
+class SettingsSheetRun : public CTrayModalWindow {
+ public:
+  SettingsSheetRun(HWND previousMain, int mode) : sheet_(previousMain, mode) {}
+  INT_PTR RunModal() override { return sheet_.DoModal(); }
+
+ private:
+  CMyPropertySheet sheet_;
+};
+
 }  // namespace
 
 void BringToFront(HWND w) {
@@ -71,12 +81,16 @@ bool CMainFrame::IsIdle() const {
 // `parent` as its parent (none for the property sheets, which open on page 2
 // in version mode and on page 0 in settings mode). The album editor
 // (CAlbumInputDlg), the album list (CAlbumListDlg), the calendar editor
-// (CCalendarDlg) and the property sheet (CMyPropertySheet) join here as they
-// are built; until then their commands open nothing.
+// (CCalendarDlg) join here as they are built; until then their commands open
+// nothing.
 std::unique_ptr<CTrayModalWindow> CMainFrame::MakeTrayWindow(TrayWindowKind kind, HWND previousMain, HWND parent) {
   switch (kind) {
     case TrayWindowKind::kDirectWall:
       return std::make_unique<DirectWallRun>(previousMain, parent);
+    case TrayWindowKind::kVersionSheet:
+      return std::make_unique<SettingsSheetRun>(previousMain, CMyPropertySheet::kVersionMode);
+    case TrayWindowKind::kSettingsSheet:
+      return std::make_unique<SettingsSheetRun>(previousMain, CMyPropertySheet::kSettingsMode);
     default:
       return nullptr;
   }
@@ -158,6 +172,10 @@ void CMainFrame::OnCommand(int id) {
       break;
     case ID_TRAY_HELP:
       OpenHelp();
+      break;
+    case ID_HELP_INDEX:
+      // The framework's Help command shows the version page.
+      RunTrayWindow(TrayWindowKind::kVersionSheet);
       break;
   }
 }

@@ -1,0 +1,244 @@
+#include "app/plugins_page.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <cwchar>
+
+#include "app/main_app.h"
+#include "app/progress_dlg.h"
+#include "res/resource.h"
+#include "settings/setting_io_win.h"
+#include "ui/app.h"
+#include "ui/folder_dialog.h"
+#include "ui/message_box.h"
+#include "ui/wait_cursor.h"
+
+namespace {
+
+// The headers' trailing blanks widen the columns when they are auto-sized.
+constexpr const wchar_t* kHeaders[CMyPropertyPage2::kColumns] = {L"", L"插件   ", L"对应扩展名", L"信息       "};
+
+// A text field of a plug-in record, in the ANSI code page, maybe without
+// its terminator.
+template <size_t N>
+std::wstring FromAnsi(const char (&field)[N]) {
+  int n = int(strnlen(field, N));
+  if (n == 0) return std::wstring();
+  int wide = MultiByteToWideChar(CP_ACP, 0, field, n, nullptr, 0);
+  std::wstring out(size_t(wide), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, field, n, out.data(), wide);
+  return out;
+}
+
+// Entries of `folder` matching "*.SPI" (names beginning with a dot skipped).
+int CountPluginFiles(const std::wstring& folder) {
+  std::wstring pattern = folder;
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L"*.SPI";
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW(pattern.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  int count = 0;
+  do {
+    if (found.cFileName[0] != L'.') ++count;
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  return count;
+}
+
+struct SortContext {
+  const std::vector<PluginRow>* rows;
+  int column;
+  int sign;
+};
+
+int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM context) {
+  const SortContext* c = reinterpret_cast<const SortContext*>(context);
+  return c->sign * ComparePluginRows((*c->rows)[size_t(a)], (*c->rows)[size_t(b)], c->column);
+}
+
+}  // namespace
+
+int ComparePluginRows(const PluginRow& a, const PluginRow& b, int column) {
+  switch (column) {
+    case 0:
+      return a.isArchive < b.isArchive ? -1 : a.isArchive > b.isArchive ? 1 : 0;
+    case 1:
+      return _wcsicmp(a.fileName.c_str(), b.fileName.c_str());
+    case 2:
+      return _wcsicmp(a.fileTypes.c_str(), b.fileTypes.c_str());
+    default:
+      return _wcsicmp(a.description.c_str(), b.description.c_str());
+  }
+}
+
+bool ReadSusieViewerFolder(std::wstring* folder) {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSusieViewerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  // The value is outside input: a string type is required, and it is read
+  // into a zeroed buffer one character longer than a folder may be, with the
+  // terminator forced, so that neither a number nor an unterminated text is
+  // taken for a folder. A text that fills the extra character is too long.
+  wchar_t buffer[kSettingTextBuffer + 1] = {};
+  DWORD type = 0, size = DWORD(sizeof buffer);
+  LONG r = RegQueryValueExW(key, L"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(key);
+  if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+  if (buffer[kSettingTextBuffer] != L'\0') return false;
+  buffer[kSettingTextBuffer] = L'\0';
+  *folder = buffer;
+  return true;
+}
+
+CMyPropertyPage2::CMyPropertyPage2() : ui::PropertyPage(IDD_SETTINGS_PLUGINS) {}
+
+BOOL CMyPropertyPage2::OnInitDialog() {
+  CProgressDlg progress(L"正在搜索Susie 插件...");
+  HWND bar = progress.Bar();
+  std::wstring folder = CSettingIO().Get(settings::kSpiFold);
+  SetItemText(IDC_PLUGINS_FOLDER, folder);
+  SendMessageW(Item(IDC_PLUGINS_FOLDER), EM_LIMITTEXT, kSettingTextBuffer - 1, 0);
+  SendMessageW(bar, PBM_SETRANGE, 0, MAKELPARAM(0, CountPluginFiles(folder) + 4));
+  // Shared icons: the system keeps them, however often the page opens.
+  auto icon = [](int id) {
+    return reinterpret_cast<LPARAM>(
+        LoadImageW(ui::Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_SHARED));
+  };
+  SendMessageW(Item(IDC_PLUGINS_BROWSE), BM_SETIMAGE, IMAGE_ICON, icon(IDI_SPI_BROWSE));
+  SendMessageW(Item(IDC_PLUGINS_SEARCH), BM_SETIMAGE, IMAGE_ICON, icon(IDI_SPI_SEARCH));
+  SendMessageW(bar, PBM_SETPOS, 1, 0);
+  for (bool& up : ascending_) up = true;
+  SetUpList();
+  SendMessageW(bar, PBM_SETPOS, 4, 0);
+  ListPlugins(bar);
+  return TRUE;
+}
+
+void CMyPropertyPage2::SetUpList() {
+  HWND list = Item(IDC_PLUGINS_LIST);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
+  for (int id : {IDI_SPI_IMAGE, IDI_SPI_ARCHIVE}) {
+    HICON icon = static_cast<HICON>(LoadImageW(ui::Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
+    ImageList_AddIcon(images, icon);
+    DestroyIcon(icon);
+  }
+  // The list view destroys a small image list it was given only without
+  // LVS_SHAREIMAGELISTS, which the template does not set.
+  ListView_SetImageList(list, images, LVSIL_SMALL);
+  for (int c = 0; c < kColumns; ++c) {
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    col.pszText = const_cast<wchar_t*>(kHeaders[c]);
+    col.cx = 40;
+    col.iSubItem = c;
+    ListView_InsertColumn(list, c, &col);
+  }
+}
+
+void CMyPropertyPage2::ListPlugins(HWND progressBar) {
+  ui::WaitCursor wait;
+  ++listCount_;
+  std::wstring folder = ItemText(IDC_PLUGINS_FOLDER);
+  int loaded = host_.LoadPlugins(folder, progressBar);
+  rows_.clear();
+  for (int i = 0; i < loaded && i < host_.PluginCount(); ++i) {
+    const SpiPlugin& p = host_.Plugin(i);
+    rows_.push_back({FromAnsi(p.fileName), FromAnsi(p.fileTypes), FromAnsi(p.description), p.isArchive ? 1 : 0});
+  }
+  host_.UnloadPlugin(-1);
+
+  HWND list = Item(IDC_PLUGINS_LIST);
+  ListView_DeleteAllItems(list);
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const PluginRow& row = rows_[i];
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE | LVIF_PARAM | LVIF_TEXT;
+    item.iItem = int(i);
+    item.iImage = row.isArchive;
+    item.lParam = LPARAM(i);
+    item.pszText = const_cast<wchar_t*>(L"");
+    int at = ListView_InsertItem(list, &item);
+    if (at < 0) return;
+    ListView_SetItemText(list, at, 1, const_cast<wchar_t*>(row.fileName.c_str()));
+    ListView_SetItemText(list, at, 2, const_cast<wchar_t*>(row.fileTypes.c_str()));
+    ListView_SetItemText(list, at, 3, const_cast<wchar_t*>(row.description.c_str()));
+  }
+  wchar_t text[64];
+  swprintf(text, 64, L"【可以使用的插件数  %d 个】", int(rows_.size()));
+  SetItemText(IDC_PLUGINS_COUNT, text);
+  ascending_[0] = true;
+  SortBy(0);
+  AutoSizeColumns(list);
+}
+
+// Each column as wide as its widest cell or its header, whichever is wider
+// (measured here: the header's own measure is unreliable with CJK fonts).
+void CMyPropertyPage2::AutoSizeColumns(HWND list) {
+  constexpr int kHeaderPadding = 16;
+  for (int c = 0; c < kColumns; ++c) {
+    ListView_SetColumnWidth(list, c, LVSCW_AUTOSIZE);
+    int width = ListView_GetColumnWidth(list, c);
+    int header = ListView_GetStringWidth(list, kHeaders[c]) + kHeaderPadding;
+    ListView_SetColumnWidth(list, c, width > header ? width : header);
+  }
+}
+
+void CMyPropertyPage2::SortBy(int column) {
+  if (column < 0 || column >= kColumns) return;
+  SortContext context{&rows_, column, ascending_[column] ? 1 : -1};
+  ListView_SortItems(Item(IDC_PLUGINS_LIST), CompareItems, reinterpret_cast<LPARAM>(&context));
+  ascending_[column] = !ascending_[column];
+}
+
+void CMyPropertyPage2::OnBrowse() {
+  std::wstring chosen;
+  if (!ui::ChooseFolder(hwnd(), L"请指定Susie32 插件所在目录。", ItemText(IDC_PLUGINS_FOLDER), &chosen)) return;
+  TakeFolder(chosen);
+}
+
+void CMyPropertyPage2::TakeFolder(const std::wstring& folder) {
+  // One listing, whether or not the edit reports the new text as a change.
+  settingFolder_ = true;
+  SetItemText(IDC_PLUGINS_FOLDER, folder);
+  settingFolder_ = false;
+  ListPlugins(nullptr);
+}
+
+void CMyPropertyPage2::OnSearch() {
+  ui::WaitCursor wait;
+  std::wstring folder;
+  if (!ReadSusieViewerFolder(&folder)) {
+    ui::Warn(hwnd(), L"Susie 没有正确安装，\n无法搜索插件。");
+    ui::WaitCursor::Restore();
+    return;
+  }
+  TakeFolder(folder);
+}
+
+void CMyPropertyPage2::OnOK() {
+  CSettingIO().Write(settings::kSpiFold, ItemText(IDC_PLUGINS_FOLDER).substr(0, kSettingTextBuffer - 1));
+}
+
+void CMyPropertyPage2::OnCommand(int id, int code, HWND) {
+  switch (id) {
+    case IDC_PLUGINS_FOLDER:
+      if (code == EN_CHANGE && !settingFolder_) ListPlugins(nullptr);
+      break;
+    case IDC_PLUGINS_BROWSE:
+      if (code == BN_CLICKED) OnBrowse();
+      break;
+    case IDC_PLUGINS_SEARCH:
+      if (code == BN_CLICKED) OnSearch();
+      break;
+  }
+}
+
+INT_PTR CMyPropertyPage2::OnNotify(NMHDR* hdr) {
+  if (hdr->idFrom == IDC_PLUGINS_LIST && hdr->code == LVN_COLUMNCLICK) {
+    SortBy(reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem);
+    return TRUE;
+  }
+  return FALSE;
+}
