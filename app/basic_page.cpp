@@ -6,7 +6,7 @@
 
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
-#include "ui/colour_choice.h"
+#include "ui/common_dialogs.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void CMyPropertyPage1::OnOK() {
 
 void CMyPropertyPage1::OnChooseColour() {
   COLORREF chosen = frameColour_;
-  if (!ui::ChooseColour(hwnd(), frameColour_, &chosen)) return;
+  if (!ui::ChooseColour(hwnd(), &chosen)) return;
   frameColour_ = chosen & 0xFFFFFF;
   InvalidateRect(Item(IDC_BASIC_WAKU_SWATCH), nullptr, TRUE);
   UpdateWindow(Item(IDC_BASIC_WAKU_SWATCH));

@@ -199,7 +199,7 @@ bool CArchiveListDlg::ListEntry(int index) {
   std::free(data);
   if (code < 0) return true;
   DeleteFileW(thumbWork_.c_str());
-  const int image = AddThumbnail(dib);
+  const int image = AddThumbnail(dib, size_t(code));
   if (image >= 0) InsertItem(name, image, itemData);
   return true;
 }

@@ -233,12 +233,12 @@ bool CBrowserFrame::RunBuild() {
   return ok;
 }
 
-int CBrowserFrame::AddThumbnail(uint8_t* dib) {
+int CBrowserFrame::AddThumbnail(uint8_t* dib, size_t bytes) {
   ThumbReport report;
   report.lowerBar = progress_ ? progress_->LowerBar() : nullptr;
   report.previewBox = progress_ ? progress_->PictureBox() : nullptr;
   report.owner = hwnd();
-  if (!MakeThumbnail(dib, canvas_, report, &pixels_) || !bitmap_ || !imageList_) return -1;
+  if (!MakeThumbnail(dib, bytes, canvas_, report, &pixels_) || !bitmap_ || !imageList_) return -1;
   if (!SetBitmapBits(bitmap_, DWORD(pixels_.size()), pixels_.data())) return -1;
   const int index = ImageList_Add(imageList_, bitmap_, nullptr);
   if (index < 0) return -1;

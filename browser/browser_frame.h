@@ -85,7 +85,7 @@ class CBrowserFrame : public ui::Dialog {
   int StdImage(int n) const { return n; }
   // Makes a thumbnail of a loaded picture (taken over) and appends it to
   // the image list; its image index, or -1.
-  int AddThumbnail(uint8_t* dib);
+  int AddThumbnail(uint8_t* dib, size_t bytes);
   bool ScreenThumbnails() const { return canvas_.rule.thumbnails; }
   CSpiHost* Host() const { return host_; }
   // True when the owner's browsers must refuse requests now.

@@ -131,7 +131,7 @@ bool CFolderListDlg::ListEntry(int index) {
     InsertItem(e.name, kImgNoThumb, data);
     return true;
   }
-  const int image = AddThumbnail(dib);
+  const int image = AddThumbnail(dib, size_t(code));
   if (image >= 0) InsertItem(e.name, image, data);
   return true;
 }

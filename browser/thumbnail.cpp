@@ -6,7 +6,7 @@
 
 #include "image/convert_win.h"
 #include "image/dib.h"
-#include "image/dib_win.h"
+#include "image/progress_win.h"
 
 namespace browser {
 
@@ -43,17 +43,6 @@ UINT ImageListColourFlag(int samColor) {
   }
 }
 
-ThumbSize FitThumbnail(int w, int h, int edge) {
-  if (w <= edge && h <= edge) return {w, h};
-  // 64-bit products: a 65535-pixel side times the edge stays exact.
-  if (h > w) {
-    int nw = int(int64_t(w) * edge / h);
-    return {nw < 1 ? 1 : nw, edge};
-  }
-  int nh = int(int64_t(h) * edge / w);
-  return {edge, nh < 1 ? 1 : nh};
-}
-
 std::wstring FormatWithSeparators(long long value) {
   const bool negative = value < 0;
   // Digits of the magnitude, computed unsigned so that the smallest value
@@ -82,7 +71,9 @@ bool ThumbCanvas::Prepare(int edgePixels, const ScreenRule& screenRule) {
 
 namespace {
 
-void DrawPreview(HWND box, CDib& pic, int w, int h) {
+// The picture at its size in the preview box, centred inside a 1-pixel
+// margin on white.
+void DrawPreview(HWND box, const uint8_t* dib) {
   RECT r;
   if (!box || !GetClientRect(box, &r)) return;
   InflateRect(&r, -1, -1);
@@ -90,52 +81,51 @@ void DrawPreview(HWND box, CDib& pic, int w, int h) {
   HDC dc = GetDC(box);
   if (!dc) return;
   FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  pic.Draw(dc, (r.right - w) / 2 + 1, (r.bottom - h) / 2 + 1, w, h);
+  const DibHeader& h = *DibHead(dib);
+  const int w = h.width, rows = int(DibAbsHeight(h));
+  SetDIBitsToDevice(dc, (r.right - w) / 2 + 1, (r.bottom - rows) / 2 + 1, DWORD(w), DWORD(rows), 0, 0, 0,
+                    UINT(rows), DibBits(dib), reinterpret_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS);
   ReleaseDC(box, dc);
 }
 
-// Copies the bottom-up 24-bit picture into the top-down canvas, centred;
-// reading the rows from the bottom turns the picture as it goes.
-void CopyCentred(const uint8_t* dib, int w, int h, ThumbCanvas& canvas) {
-  const int s = canvas.edge;
-  std::memset(canvas.rgb.data(), 255, canvas.rgb.size());
-  const uint8_t* bits = DibBits(dib);
-  const size_t stride = size_t(DibStride(w, 24));
-  const int ox = (s - w) / 2, oy = (s - h) / 2;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* src = bits + size_t(h - 1 - y) * stride;
-    std::memcpy(canvas.rgb.data() + (size_t(oy + y) * s + ox) * 3, src, size_t(w) * 3);
-  }
-}
+// Owns the loaded picture (and its 24-bit conversion) for one thumbnail.
+struct OwnedDib {
+  uint8_t* dib = nullptr;
+  ~OwnedDib() { DibFree(dib); }
+};
 
 }  // namespace
 
-bool MakeThumbnail(uint8_t* dib, ThumbCanvas& canvas, const ThumbReport& report, std::vector<uint8_t>* pixels) {
-  CDib pic;
-  // Attach takes the block over, also when it refuses it.
-  if (!static_cast<DibImage&>(pic).Attach(dib, true)) return false;
-  if (!DibIsCanonical24(pic.GetDib())) return false;
+bool MakeThumbnail(uint8_t* dib, size_t bytes, ThumbCanvas& canvas, const ThumbReport& report,
+                   std::vector<uint8_t>* pixels) {
+  OwnedDib loaded{dib};
+  if (!dib || !DibBlockIsWhole(dib, bytes)) return false;
+  // Pictures that are not 24 bits get one conversion; the rest go straight
+  // to the reduction, which reuses the build's memory.
+  OwnedDib converted;
+  const uint8_t* pic = dib;
+  if (!DibIsCanonical24(dib)) {
+    converted.dib = DibConvertTo24(dib, bytes);
+    if (!converted.dib) return false;
+    pic = converted.dib;
+  }
   const int s = canvas.edge;
   if (canvas.rgb.size() != size_t(s) * s * 3) return false;
-  const DibSize size = pic.GetSize();
-  const ThumbSize fit = FitThumbnail(size.cx, size.cy, s);
-  if (fit.w != size.cx || fit.h != size.cy) {
-    if (!pic.Resize(fit.w, fit.h, report.lowerBar)) return false;
-    if (report.lowerBar) SendMessageW(report.lowerBar, PBM_SETPOS, 0, 0);
-  }
-  const DibSize now = pic.GetSize();
-  if (now.cx != fit.w || now.cy != fit.h) return false;
-  DrawPreview(report.previewBox, pic, fit.w, fit.h);
-  CopyCentred(pic.GetDib(), fit.w, fit.h, canvas);
+  ProgressBarSink lower(report.lowerBar);
+  const uint8_t* reduced = canvas.maker.Reduce(pic, s, report.lowerBar ? &lower : nullptr);
+  if (!reduced) return false;
+  if (reduced != pic && report.lowerBar) SendMessageW(report.lowerBar, PBM_SETPOS, 0, 0);
+  DrawPreview(report.previewBox, reduced);
+  if (!PlaceOnThumbnailCanvas(reduced, s, canvas.rgb.data())) return false;
 
-  const size_t bytes = size_t(s) * s * canvas.rule.bytesPerPixel;
+  const size_t out = size_t(s) * s * canvas.rule.bytesPerPixel;
   if (canvas.rule.packKind == 0) {
     *pixels = canvas.rgb;
     return true;
   }
   uint8_t* packed = nullptr;
   if (!PackForScreen(report.owner, canvas.rule.packKind, s, s, canvas.rgb.data(), &packed)) return false;
-  pixels->assign(packed, packed + bytes);
+  pixels->assign(packed, packed + out);
   DibFree(packed);
   return true;
 }

@@ -7,9 +7,12 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "image/thumbnail.h"
 
 namespace browser {
 
@@ -32,24 +35,18 @@ ScreenRule ScreenRuleFor(int bitsPerPixel, BrowserKind kind);
 // The image list's colour flag (ILC_COLOR*) for DirList_SamColor.
 UINT ImageListColourFlag(int samColor);
 
-// A picture of w x h fitted into S x S keeping its proportions; a picture
-// that already fits keeps its size. Quotients are truncated, at least 1.
-struct ThumbSize {
-  int w;
-  int h;
-};
-ThumbSize FitThumbnail(int w, int h, int edge);
-
 // Decimal text with a comma before every group of three digits from the
 // right: 1234567 gives "1,234,567". Negative values keep their sign.
 std::wstring FormatWithSeparators(long long value);
 
 // The state one build shares between its thumbnails: the edge, the screen
-// rule and the S x S x 3 canvas (allocated once per build).
+// rule, the S x S x 3 canvas (allocated once per build) and the maker whose
+// reduced picture and scaling scratch serve every picture of the build.
 struct ThumbCanvas {
   int edge = 64;
   ScreenRule rule{3, 0, true};
   std::vector<uint8_t> rgb;
+  ThumbnailMaker maker;
   // Allocates the canvas; false when memory is short.
   bool Prepare(int edgePixels, const ScreenRule& screenRule);
 };
@@ -62,12 +59,13 @@ struct ThumbReport {
   HWND owner = nullptr;
 };
 
-// Turns a loaded packed DIB (ownership passes; it is freed in every case)
-// into the bits of one S x S image-list entry in the screen's layout:
+// Turns a loaded packed DIB of `bytes` bytes (ownership passes; it is freed
+// in every case) into the bits of one S x S image-list entry in the screen's layout:
 // converted to 24 bits, reduced to fit, previewed, turned top-down, centred
 // on white and packed for the screen. *pixels receives S x S x bytes per
 // pixel bytes. False when the picture cannot be used; the entry is then left
 // out.
-bool MakeThumbnail(uint8_t* dib, ThumbCanvas& canvas, const ThumbReport& report, std::vector<uint8_t>* pixels);
+bool MakeThumbnail(uint8_t* dib, size_t bytes, ThumbCanvas& canvas, const ThumbReport& report,
+                   std::vector<uint8_t>* pixels);
 
 }  // namespace browser

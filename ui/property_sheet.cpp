@@ -7,6 +7,7 @@
 
 #include "res/resource.h"
 #include "ui/app.h"
+#include "ui/data_exchange.h"
 #include "ui/message_box.h"
 #include "ui/wait_cursor.h"
 
@@ -18,10 +19,6 @@ PropertySheetDlg* g_creating = nullptr;
 
 bool IsSheetNotification(UINT code) { return int(code) <= int(PSN_FIRST) && int(code) >= int(PSN_LAST); }
 }  // namespace
-
-std::wstring IntRangeMessage(int lo, int hi) {
-  return L"请输入一个介于 " + std::to_wstring(lo) + L" 和 " + std::to_wstring(hi) + L" 之间的整数。";
-}
 
 bool ParseInt(const std::wstring& text, int* value) {
   size_t i = 0, n = text.size();

@@ -120,8 +120,6 @@ class PropertySheetDlg {
   INT_PTR result_ = IDCANCEL;
 };
 
-// The message of a failed range check ("... lo ... hi ...").
-std::wstring IntRangeMessage(int lo, int hi);
 // Parses an optional sign and decimal digits between blanks; false
 // otherwise or when it does not fit an int.
 bool ParseInt(const std::wstring& text, int* value);

@@ -23,6 +23,9 @@ TEST(ThumbnailFit, FitsTheLongerSideAndNeverEnlarges) {
       {1000, 1, 32, 32, 1},
       {4000, 3000, 96, 96, 72},
       {65535, 65535, 96, 96, 96}, // large sides do not overflow the product
+      {65535, 2, 48, 48, 1},
+      {300, 299, 96, 96, 95},
+      {4000, 3000, 80, 80, 60},
   };
   for (const Case& c : cases) {
     const ThumbSize s = FitThumbnail(c.w, c.h, c.edge);

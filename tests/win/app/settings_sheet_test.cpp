@@ -19,7 +19,7 @@
 #include "tests/support/bmp_builder.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 #include "ui/app.h"
-#include "ui/colour_choice.h"
+#include "ui/common_dialogs.h"
 #include "ui/folder_dialog.h"
 #include "ui/message_box.h"
 
@@ -80,7 +80,7 @@ class SettingsSheetTest : public ::testing::Test {
       boxes.push_back(c);
       return IDOK;
     });
-    ui::SetColourChoiceHook([](HWND, COLORREF, COLORREF*) { return false; });
+    ui::SetColourHook([](ui::ColourRequest&) { return false; });
     ui::SetFolderChoiceHook([](const ui::FolderChoiceCall&, std::wstring*) { return false; });
     dir_ = fs::temp_directory_path() /
            (std::string("ps-sheet-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -92,7 +92,7 @@ class SettingsSheetTest : public ::testing::Test {
   void TearDown() override {
     sheet.reset();
     ui::SetMessageBoxHook(nullptr);
-    ui::SetColourChoiceHook(nullptr);
+    ui::SetColourHook(nullptr);
     ui::SetFolderChoiceHook(nullptr);
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -248,9 +248,9 @@ TEST_F(SettingsSheetTest, BasicPageReadsAndWritesEverySetting) {
     int otherMode = (v.doubleClick + 2) % 4;
     Click(again, kDoubleClickRadios[otherMode]);
     COLORREF offered = 0;
-    ui::SetColourChoiceHook([&](HWND, COLORREF initial, COLORREF* chosen) {
-      offered = initial;
-      *chosen = RGB(1, 2, 3);
+    ui::SetColourHook([&](ui::ColourRequest& request) {
+      offered = request.colour;
+      request.colour = RGB(1, 2, 3);
       return true;
     });
     Click(again, IDC_BASIC_WAKU_COLOR);
@@ -263,7 +263,7 @@ TEST_F(SettingsSheetTest, BasicPageReadsAndWritesEverySetting) {
     EXPECT_EQ(io.Get(settings::kDoubleClickModeL), otherMode);
     EXPECT_EQ(COLORREF(io.Get(settings::kWakuColor)), RGB(1, 2, 3));
     EXPECT_EQ(io.Get(settings::kWakuSize), 30 - v.width);
-    ui::SetColourChoiceHook([](HWND, COLORREF, COLORREF*) { return false; });
+    ui::SetColourHook([](ui::ColourRequest&) { return false; });
   }
 }
 

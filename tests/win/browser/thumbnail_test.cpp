@@ -33,21 +33,6 @@ TEST(BrowserThumbnail, FormatWithSeparatorsGroupsByThree) {
   for (const auto& c : cases) EXPECT_EQ(FormatWithSeparators(c.v), c.text) << c.v;
 }
 
-TEST(BrowserThumbnail, FittingKeepsProportionsAndNeverEnlarges) {
-  const struct {
-    int w, h, s, fw, fh;
-  } cases[] = {
-      {200, 100, 64, 64, 32}, {100, 200, 64, 32, 64}, {40, 30, 64, 40, 30},  {64, 64, 64, 64, 64},
-      {65, 65, 64, 64, 64},   {1, 1000, 32, 1, 32},   {1000, 1, 32, 32, 1},  {300, 299, 96, 96, 95},
-      {4000, 3000, 80, 80, 60}, {65535, 2, 48, 48, 1},
-  };
-  for (const auto& c : cases) {
-    const ThumbSize t = FitThumbnail(c.w, c.h, c.s);
-    EXPECT_EQ(t.w, c.fw) << c.w << "x" << c.h << " in " << c.s;
-    EXPECT_EQ(t.h, c.fh) << c.w << "x" << c.h << " in " << c.s;
-  }
-}
-
 TEST(BrowserThumbnail, ThumbnailEdgeFromTheRegistryIsOneOfTheSheetsValues) {
   const struct {
     int stored, edge;
@@ -87,6 +72,12 @@ Rgb At24(const std::vector<uint8_t>& px, int s, int x, int y) {
   return Rgb{p[2], p[1], p[0]};
 }
 
+// As the loader hands a picture over: the block and the size it reports.
+bool MakeThumbnailOf(uint8_t* dib, ThumbCanvas& canvas, const ThumbReport& report, std::vector<uint8_t>* px) {
+  const size_t bytes = dib && DibHeaderIsSane(*DibHead(dib)) ? size_t(DibPackedSize(*DibHead(dib))) : 40;
+  return MakeThumbnail(dib, bytes, canvas, report, px);
+}
+
 uint8_t* DibOf(const Picture& p, uint16_t bits = 24) {
   std::vector<uint8_t> packed = PackedDib(EncodeUncompressed(p, bits));
   uint8_t* dib = DibAlloc(packed.size());
@@ -101,7 +92,7 @@ TEST(BrowserThumbnail, SmallPictureSitsCentredOnWhiteAtItsOwnSize) {
   ThumbCanvas canvas;
   ASSERT_TRUE(canvas.Prepare(64, ScreenRuleFor(24, BrowserKind::kFolder)));
   std::vector<uint8_t> px;
-  ASSERT_TRUE(MakeThumbnail(DibOf(pic), canvas, ThumbReport{}, &px));
+  ASSERT_TRUE(MakeThumbnailOf(DibOf(pic), canvas, ThumbReport{}, &px));
   ASSERT_EQ(px.size(), size_t(64 * 64 * 3));
   const Rgb white{255, 255, 255};
   for (int y = 0; y < 64; ++y)
@@ -122,7 +113,7 @@ TEST(BrowserThumbnail, WidePictureIsReducedAndSitsFromRow16) {
   ThumbCanvas canvas;
   ASSERT_TRUE(canvas.Prepare(64, ScreenRuleFor(24, BrowserKind::kFolder)));
   std::vector<uint8_t> px;
-  ASSERT_TRUE(MakeThumbnail(DibOf(pic), canvas, ThumbReport{}, &px));
+  ASSERT_TRUE(MakeThumbnailOf(DibOf(pic), canvas, ThumbReport{}, &px));
   const Rgb white{255, 255, 255};
   for (int x = 0; x < 64; ++x) {
     EXPECT_EQ(At24(px, 64, x, 15), white) << x;
@@ -140,7 +131,7 @@ TEST(BrowserThumbnail, TallThinPictureKeepsOneColumn) {
   ThumbCanvas canvas;
   ASSERT_TRUE(canvas.Prepare(32, ScreenRuleFor(24, BrowserKind::kFolder)));
   std::vector<uint8_t> px;
-  ASSERT_TRUE(MakeThumbnail(DibOf(Solid(1, 1000, Rgb{0, 0, 0})), canvas, ThumbReport{}, &px));
+  ASSERT_TRUE(MakeThumbnailOf(DibOf(Solid(1, 1000, Rgb{0, 0, 0})), canvas, ThumbReport{}, &px));
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
       ASSERT_EQ(At24(px, 32, x, y), x == 15 ? (Rgb{0, 0, 0}) : (Rgb{255, 255, 255})) << x << "," << y;
@@ -151,7 +142,7 @@ TEST(BrowserThumbnail, PackedForThirtyTwoAndSixteenBitScreens) {
   ThumbCanvas canvas;
   std::vector<uint8_t> px;
   ASSERT_TRUE(canvas.Prepare(48, ScreenRuleFor(32, BrowserKind::kFolder)));
-  ASSERT_TRUE(MakeThumbnail(DibOf(pic), canvas, ThumbReport{}, &px));
+  ASSERT_TRUE(MakeThumbnailOf(DibOf(pic), canvas, ThumbReport{}, &px));
   ASSERT_EQ(px.size(), size_t(48 * 48 * 4));
   EXPECT_EQ(px[0], 40);
   EXPECT_EQ(px[1], 100);
@@ -159,7 +150,7 @@ TEST(BrowserThumbnail, PackedForThirtyTwoAndSixteenBitScreens) {
   EXPECT_EQ(px[3], 255);
 
   ASSERT_TRUE(canvas.Prepare(48, ScreenRuleFor(16, BrowserKind::kFolder)));
-  ASSERT_TRUE(MakeThumbnail(DibOf(pic), canvas, ThumbReport{}, &px));
+  ASSERT_TRUE(MakeThumbnailOf(DibOf(pic), canvas, ThumbReport{}, &px));
   ASSERT_EQ(px.size(), size_t(48 * 48 * 2));
   const unsigned word = px[0] | px[1] << 8;
   EXPECT_EQ(word, (200u / 8) * 2048 + (100u / 8) * 64 + 40u / 8);
@@ -170,14 +161,17 @@ TEST(BrowserThumbnail, PalettePicturesAreConvertedAndBrokenOnesRefused) {
   ASSERT_TRUE(canvas.Prepare(64, ScreenRuleFor(24, BrowserKind::kFolder)));
   std::vector<uint8_t> px;
   const Picture pic = PalettePicture(20, 10, 4, 3);
-  ASSERT_TRUE(MakeThumbnail(DibOf(pic, 8), canvas, ThumbReport{}, &px));
+  ASSERT_TRUE(MakeThumbnailOf(DibOf(pic, 8), canvas, ThumbReport{}, &px));
   EXPECT_EQ(At24(px, 64, 22, 27), pic.at(0, 0));
 
   // A header that claims more than any reader takes: refused and freed.
   uint8_t* bad = DibOf(Solid(2, 2, Rgb{1, 2, 3}));
   DibHead(bad)->bitCount = 7;
-  EXPECT_FALSE(MakeThumbnail(bad, canvas, ThumbReport{}, &px));
-  EXPECT_FALSE(MakeThumbnail(nullptr, canvas, ThumbReport{}, &px));
+  EXPECT_FALSE(MakeThumbnailOf(bad, canvas, ThumbReport{}, &px));
+  EXPECT_FALSE(MakeThumbnailOf(nullptr, canvas, ThumbReport{}, &px));
+  // A block shorter than its header implies: refused and freed.
+  uint8_t* shortBlock = DibOf(Solid(8, 8, Rgb{1, 2, 3}));
+  EXPECT_FALSE(MakeThumbnail(shortBlock, 40 + 8 * 8 * 3 - 1, canvas, ThumbReport{}, &px));
 }
 
 TEST(BrowserFolderListing, PathsAreNormalisedAndLongOnesRefused) {
@@ -289,7 +283,7 @@ TEST(BrowserThumbnail, PreviewShowsThePictureCentredOnWhiteInTheProgressWindow) 
   report.previewBox = progress.PictureBox();
   report.lowerBar = progress.LowerBar();
   std::vector<uint8_t> px;
-  ASSERT_TRUE(MakeThumbnail(DibOf(browser_test::Solid(200, 100, Rgb{255, 0, 0})), canvas, report, &px));
+  ASSERT_TRUE(MakeThumbnailOf(DibOf(browser_test::Solid(200, 100, Rgb{255, 0, 0})), canvas, report, &px));
   RECT r{};
   GetClientRect(progress.PictureBox(), &r);
   HDC dc = GetDC(progress.PictureBox());
