@@ -7,6 +7,7 @@
 #include "desktop/wallpaper.h"
 #include "res/resource.h"
 #include "ui/app.h"
+#include "ui/raise.h"
 #include "ui/message_box.h"
 #include "ui/wait_cursor.h"
 
@@ -67,8 +68,7 @@ class SettingsSheetRun : public CTrayModalWindow {
 
 void BringToFront(HWND w) {
   ShowWindow(w, SW_SHOWNORMAL);
-  SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetWindowPos(w, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ui::RaiseWindow(w);
 }
 
 bool CMainFrame::IsIdle() const {

@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "app/main_app.h"
-#include "app/progress_dlg.h"
+#include "ui/progress_dlg.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"

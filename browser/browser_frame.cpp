@@ -6,6 +6,7 @@
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
 #include "ui/message_box.h"
+#include "ui/raise.h"
 #include "ui/wait_cursor.h"
 
 namespace browser {
@@ -17,13 +18,6 @@ int g_screenBitsForTests = 0;
 constexpr int kMinTrackWidth = 100;
 constexpr int kMinTrackHeight = 64;
 constexpr int kReportIconEdge = 16;
-
-// Placed topmost and at once not topmost: above all others without staying
-// there.
-void Raise(HWND w) {
-  SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetWindowPos(w, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
 
 void SetBar(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
   if (bar) SendMessageW(bar, msg, wp, lp);
@@ -64,7 +58,7 @@ BOOL CBrowserFrame::OnInitDialog() {
   anchors_[1] = {0, 0, 0, 0, 0};
   ui::AnchorInit(hwnd(), anchors_);
   RestorePlacement();
-  Raise(hwnd());
+  ui::RaiseWindow(hwnd());
   ShowWindow(hwnd(), SW_SHOW);
 
   CSettingIO io;
@@ -158,7 +152,7 @@ void CBrowserFrame::PumpMessages() {
 bool CBrowserFrame::RunBuild() {
   building_ = true;
   HWND self = hwnd();
-  Raise(self);
+  ui::RaiseWindow(self);
   SetWindowTextW(self, (L"目录列表 > " + TitlePath()).c_str());
 
   std::unique_ptr<ThumbProgress> progress =

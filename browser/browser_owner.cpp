@@ -1,5 +1,7 @@
 #include "browser/browser_owner.h"
 
+#include "ui/progress_dlg.h"
+
 namespace browser {
 
 namespace {
@@ -12,7 +14,8 @@ ThumbProgressFactory& Factory() {
 void SetThumbProgressFactory(ThumbProgressFactory factory) { Factory() = std::move(factory); }
 
 std::unique_ptr<ThumbProgress> MakeDefaultThumbProgress(HWND parent) {
-  return Factory() ? Factory()(parent) : nullptr;
+  if (Factory()) return Factory()(parent);
+  return std::make_unique<ThumbProgressOf<CThumbProgressDlg>>(parent);
 }
 
 BuildGuard::BuildGuard(BrowserOwner* owner, HWND browser) : owner_(owner), browser_(browser) {

@@ -13,10 +13,10 @@
 namespace browser {
 
 // The thumbnail progress window as a build uses it: a message, the current
-// item's name, two bars, a preview box and an interrupt button. The window
-// layer's progress windows live above this folder, so the owner (or the
-// application, through SetThumbProgressFactory) supplies one; ThumbProgressOf
-// adapts any window class with the usual accessors.
+// item's name, two bars, a preview box and an interrupt button: the window
+// layer's CThumbProgressDlg unless the owner (or a test, through
+// SetThumbProgressFactory) supplies another; ThumbProgressOf adapts any
+// window class with the usual accessors.
 class ThumbProgress {
  public:
   virtual ~ThumbProgress() = default;
@@ -50,8 +50,8 @@ class ThumbProgressOf final : public ThumbProgress {
 };
 
 using ThumbProgressFactory = std::function<std::unique_ptr<ThumbProgress>(HWND parent)>;
-// The progress window every owner uses unless it makes its own; set once by
-// the application at start. Without one, builds run without progress window.
+// The progress window every owner uses unless it makes its own; without a
+// factory it is the window layer's CThumbProgressDlg.
 void SetThumbProgressFactory(ThumbProgressFactory factory);
 std::unique_ptr<ThumbProgress> MakeDefaultThumbProgress(HWND parent);
 

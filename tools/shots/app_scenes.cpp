@@ -1,5 +1,5 @@
 // The start-up and progress windows.
-#include "app/progress_dlg.h"
+#include "ui/progress_dlg.h"
 #include "app/splash.h"
 #include "desktop/direct_wall_dlg.h"
 #include "image/progress_win.h"

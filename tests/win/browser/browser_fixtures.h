@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/progress_dlg.h"
+#include "ui/progress_dlg.h"
 #include "browser/browser_owner.h"
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
