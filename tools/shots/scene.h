@@ -39,5 +39,8 @@ std::wstring WriteFixturePhoto(const ShotContext& ctx, const wchar_t* name, int 
                                uint32_t seed);
 // A packed 24-bit DIB of a photograph-like picture (free with DibFree).
 uint8_t* MakeFixturePhoto(int width, int height, uint32_t seed);
+// The test plug-ins built beside the tools, copied into a fixture folder
+// that becomes the plug-in folder (SpiFold); returns that folder.
+std::wstring UseBuiltTestPlugins(const ShotContext& ctx);
 // Writes a packed 24-bit DIB as a PNG; true on success.
 bool WriteScenePng(const std::wstring& path, const uint8_t* dib);

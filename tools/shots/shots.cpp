@@ -10,13 +10,16 @@
 #include <objbase.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include "bench/photo.h"
 #include "formats/png_io.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "settings/setting_io_win.h"
 #include "tools/shots/scene.h"
 #include "ui/app.h"
 
@@ -59,6 +62,19 @@ std::wstring WriteFixturePhoto(const ShotContext& ctx, const wchar_t* name, int 
   const bool ok = dib && WriteBmpFile(path, dib, size_t(DibPackedSize(*DibHead(dib))));
   DibFree(dib);
   return ok ? path : std::wstring();
+}
+
+std::wstring UseBuiltTestPlugins(const ShotContext& ctx) {
+  namespace fs = std::filesystem;
+  wchar_t exe[MAX_PATH * 2] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH * 2);
+  fs::path built = fs::path(exe).parent_path().parent_path() / "tests" / "plugins" / "spi";
+  fs::path folder = fs::path(ctx.fixtureDir) / "Susie";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  for (const char* name : {"psimg.spi", "pspic.spi", "tar.spi"}) fs::copy_file(built / name, folder / name, ec);
+  CSettingIO().Write(settings::kSpiFold, folder.wstring());
+  return folder.wstring();
 }
 
 bool WriteScenePng(const std::wstring& path, const uint8_t* dib) { return WritePngFile(dib, path); }

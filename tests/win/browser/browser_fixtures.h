@@ -22,6 +22,7 @@
 #include "browser/browser_owner.h"
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/tar_builder.h"
 #include "ui/message_box.h"
 
 namespace browser_test {
@@ -159,32 +160,6 @@ inline std::vector<uint8_t> PsimgOf(const Picture& p) {
     out.push_back(c.g);
     out.push_back(c.b);
   }
-  return out;
-}
-
-// A ustar archive of regular files.
-inline std::vector<uint8_t> TarOf(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
-  std::vector<uint8_t> out;
-  for (const auto& [name, bytes] : files) {
-    uint8_t h[512] = {};
-    std::memcpy(h, name.c_str(), name.size() < 100 ? name.size() : 99);
-    std::snprintf(reinterpret_cast<char*>(h + 100), 8, "%07o", 0644);
-    std::snprintf(reinterpret_cast<char*>(h + 108), 8, "%07o", 0);
-    std::snprintf(reinterpret_cast<char*>(h + 116), 8, "%07o", 0);
-    std::snprintf(reinterpret_cast<char*>(h + 124), 12, "%011o", unsigned(bytes.size()));
-    std::snprintf(reinterpret_cast<char*>(h + 136), 12, "%011o", 0);
-    h[156] = '0';
-    std::memcpy(h + 257, "ustar", 6);
-    std::memcpy(h + 263, "00", 2);
-    std::memset(h + 148, ' ', 8);
-    unsigned sum = 0;
-    for (uint8_t b : h) sum += b;
-    std::snprintf(reinterpret_cast<char*>(h + 148), 8, "%06o", sum);
-    out.insert(out.end(), h, h + 512);
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    out.resize((out.size() + 511) / 512 * 512, 0);
-  }
-  out.resize(out.size() + 1024, 0);
   return out;
 }
 
