@@ -9,6 +9,7 @@ void ClearHolidayTable(HolidayTable* table) { std::memset(table, 0, sizeof *tabl
 MonthHolidays FindHolidays(const HolidayTable& table, int year, int month, HolidayFamily family) {
   MonthHolidays out;
   std::memset(&out, 0, sizeof out);
+  for (int16_t& s : out.slot) s = -1;
   const int days = DaysInMonth(year, month);
   const int first = FirstWeekday(year, month);
   int carry = 0;  // substitute days owed by Sunday holidays
@@ -43,6 +44,8 @@ MonthHolidays FindHolidays(const HolidayTable& table, int year, int month, Holid
       --carry;
     }
     out.day[d] = holiday;
+    // A rule that reaches here made the day a holiday.
+    if (match) out.slot[d] = int16_t(match - table.slots);
   }
   return out;
 }

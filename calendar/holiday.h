@@ -29,7 +29,8 @@ struct HolidayTable {
 enum class HolidayFamily { kBlock, kLine };
 
 struct MonthHolidays {
-  bool day[32];  // day[d] for d = 1 to 31; index 0 unused
+  bool day[32];   // day[d] for d = 1 to 31; index 0 unused
+  int16_t slot[32];  // the slot of the rule that made day d a holiday; -1 for a substitute day or none
 };
 
 // The holidays of the month. Rules with values outside their ranges never

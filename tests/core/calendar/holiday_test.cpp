@@ -44,6 +44,11 @@ TEST(CalendarHoliday, SubstituteWaitsOverAFollowingHolidayOnlyInLines) {
   const HolidayTable t = Table({Fixed(1, 1, 1), Fixed(1, 2, 0)});
   EXPECT_EQ(Days(t, 2017, 1, kLine), V({2, 3}));
   EXPECT_EQ(Days(t, 2017, 1, kBlock), V({2}));
+  // Which rule made each day: the 2nd its own, the 3rd none (a substitute).
+  const MonthHolidays h = FindHolidays(t, 2017, 1, kLine);
+  EXPECT_EQ(h.slot[1], -1);
+  EXPECT_EQ(h.slot[2], 1);
+  EXPECT_EQ(h.slot[3], -1);
   // A Sunday followed by a whole week of holidays: in lines the owed day
   // lands on Saturday; in blocks it is lost.
   const HolidayTable week =
