@@ -12,14 +12,19 @@ MonthHolidays FindHolidays(const HolidayTable& table, int year, int month, Holid
   for (int16_t& s : out.slot) s = -1;
   const int days = DaysInMonth(year, month);
   const int first = FirstWeekday(year, month);
+  // The month's rules in table order: the only ones any day can match.
+  const HolidayRule* rules[kHolidaySlots];
+  int count = 0;
+  for (const HolidayRule& r : table.slots)
+    if (r.month != 0 && r.month == month) rules[count++] = &r;
   int carry = 0;  // substitute days owed by Sunday holidays
   for (int d = 1; d <= days; ++d) {
     const int w = WeekdayOfDay(first, d);
     // Day d is the ((d - 1) / 7 + 1)-th day of its weekday in the month.
     const int occurrence = (d - 1) / 7;
     const HolidayRule* match = nullptr;
-    for (const HolidayRule& r : table.slots) {
-      if (r.month == 0 || r.month != month) continue;
+    for (int i = 0; i < count; ++i) {
+      const HolidayRule& r = *rules[i];
       const bool hit = r.isNthWeekday == 1 ? r.weekday == w && r.nthIndex == occurrence
                                            : r.isNthWeekday == 0 && r.day == d;
       if (hit) {

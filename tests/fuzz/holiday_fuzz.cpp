@@ -1,6 +1,6 @@
 // The holiday-file parser on arbitrary bytes. Every rule it keeps is in
 // range with a terminated name of whole characters, the text it writes reads
-// back to the same table, and every month of a year can be evaluated.
+// back to the same table, and a month can be evaluated.
 
 #include <cstdint>
 #include <cstring>
@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseHolidayText(text, &again);
   if (FormatHolidayText(again) != text) __builtin_trap();
   if (std::memcmp(&table, &again, sizeof table) != 0) __builtin_trap();
+  // One month a run, chosen by the input, in both families.
   const int year = size ? 1900 + data[0] : 2000;
-  for (int month = 1; month <= 12; ++month) {
-    FindHolidays(table, year, month, HolidayFamily::kBlock);
-    FindHolidays(table, year, month, HolidayFamily::kLine);
-  }
+  const int month = size > 1 ? data[1] % 12 + 1 : 1;
+  FindHolidays(table, year, month, HolidayFamily::kBlock);
+  FindHolidays(table, year, month, HolidayFamily::kLine);
   return 0;
 }

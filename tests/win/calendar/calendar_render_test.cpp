@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "calendar/pattern.h"
+#include "image/bmp_file.h"
 #include "image/dib.h"
 #include "image/dib_win.h"
 #include "ui/message_box.h"
@@ -249,6 +251,26 @@ TEST_F(CalendarRenderTest, TooLargeAPictureIsRefusedWithAMessage) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], L"生成BMP文件失败。");
   EXPECT_EQ(s.width, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// With PS_CALENDAR_SHOTS naming a folder, one month in each of the twelve
+// patterns is written there as calendar-NN.bmp, for looking at the drawing.
+TEST_F(CalendarRenderTest, WritesOneMonthPerPatternWhenAsked) {
+  wchar_t folder[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"PS_CALENDAR_SHOTS", folder, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) GTEST_SKIP() << "PS_CALENDAR_SHOTS not set";
+  holidays_.slots[1] = HolidayRule{1, 1, 0, 1, 2, 1, {}};  // third Monday of January
+  for (int p = 0; p < 12; ++p) {
+    Rendered r;
+    Render(&r, Style(p));
+    wchar_t name[32];
+    swprintf(name, 32, L"calendar-%02d.bmp", p);
+    EXPECT_TRUE(WriteBmpFile(std::filesystem::path(folder) / name, r.dib));
+  }
 }
 
 }  // namespace
