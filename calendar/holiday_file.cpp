@@ -178,7 +178,12 @@ bool ReadHolidayFile(const fs::path& file, HolidayTable* table) {
   HolidayParser parser(table);
   char piece[kPieceBytes + 1];
   while (std::fgets(piece, sizeof piece, f.get()))
-    if (!parser.Feed(std::string_view(piece, strnlen(piece, sizeof piece)))) break;
+    if (!parser.Feed(std::string_view(piece, strnlen(piece, sizeof piece)))) return true;
+  // A read error (a folder of that name, a failing disk) is no file either.
+  if (std::ferror(f.get())) {
+    ClearHolidayTable(table);
+    return false;
+  }
   return true;
 }
 

@@ -52,7 +52,8 @@ struct CalendarItem {
 
 // Every item of the style's pattern, year and month with the origin
 // `origin` (the margin, or the margin + 2 for the shadow). Empty for a
-// pattern outside 0 to 11. Texts are ASCII.
+// pattern outside 0 to 11. Texts are ASCII. Meant for a cell that
+// CalendarSize accepted: every position then lies within the picture.
 std::vector<CalendarItem> LayoutCalendar(const CalendarStyle& style, int cellWidth, int cellHeight, int origin);
 
 // Colour of an item in the main pass. `holiday[d]` tells whether day d is a

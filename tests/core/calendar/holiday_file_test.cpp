@@ -191,6 +191,9 @@ TEST_F(HolidayFileDisk, MissingFileLeavesAnEmptyTable) {
   std::memset(&t, 0x55, sizeof t);
   EXPECT_FALSE(ReadHolidayFile(dir_ / "Holiday.txt", &t));
   EXPECT_EQ(Used(t), 0);
+  fs::create_directories(dir_ / "Holiday.txt");  // a folder is no file
+  EXPECT_FALSE(ReadHolidayFile(dir_ / "Holiday.txt", &t));
+  EXPECT_EQ(Used(t), 0);
 }
 
 TEST_F(HolidayFileDisk, FailedSaveKeepsTheOldFile) {
