@@ -1,0 +1,225 @@
+#include "calendar/win/calendar_render.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "calendar/month.h"
+#include "calendar/pattern.h"
+#include "image/dib.h"
+#include "image/dib_win.h"
+#include "ui/message_box.h"
+
+namespace {
+
+std::function<int()>& RandomSource() {
+  static std::function<int()> next;
+  return next;
+}
+
+int NextRandom() {
+  const std::function<int()>& next = RandomSource();
+  return next ? next() : std::rand();
+}
+
+// Selects an object into a context for one scope and puts the old one back.
+class Selected {
+ public:
+  Selected(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
+  ~Selected() {
+    if (old_ && old_ != HGDI_ERROR) SelectObject(dc_, old_);
+  }
+  bool ok() const { return old_ && old_ != HGDI_ERROR; }
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+struct FontDeleter {
+  HFONT font;
+  ~FontDeleter() {
+    if (font) DeleteObject(font);
+  }
+};
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+// One drawing pass: the main font's items, then the labels in the small font.
+bool DrawPass(HWND owner, HDC dc, const CalendarStyle& style, int cw, int ch, int origin, const MonthHolidays& holidays,
+              const ColorRef* only) {
+  const std::vector<CalendarItem> items = LayoutCalendar(style, cw, ch, origin);
+  if (items.empty()) return true;
+  for (bool labels : {false, true}) {
+    const bool any = [&] {
+      for (const CalendarItem& item : items)
+        if ((item.kind == CalendarItemKind::kLabel) == labels) return true;
+      return false;
+    }();
+    if (!any) continue;
+    FontDeleter font{CreateCalendarFont(style, labels ? CalendarSmallFontSize(style.fontSize) : style.fontSize)};
+    if (!font.font) {
+      ui::Warn(owner, L"读取字体失败。");
+      return false;
+    }
+    Selected sel(dc, font.font);
+    for (const CalendarItem& item : items) {
+      if ((item.kind == CalendarItemKind::kLabel) != labels) continue;
+      SetTextColor(dc, only ? *only : CalendarItemColour(style, item, holidays.day));
+      const std::wstring text = Wide(item.text);
+      if (item.kind == CalendarItemKind::kDayCell) {
+        RECT cell{item.x, item.y, item.right, item.bottom};
+        DrawTextW(dc, text.c_str(), int(text.size()), &cell, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+      } else {
+        TextOutW(dc, item.x, item.y, text.c_str(), int(text.size()));
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetCalendarRandom(std::function<int()> next) { RandomSource() = std::move(next); }
+
+HFONT CreateCalendarFont(const CalendarStyle& style, int height) {
+  // The stored face name is padded with blanks, which no face name has.
+  wchar_t face[LF_FACESIZE] = {};
+  size_t n = 0;
+  while (n < LF_FACESIZE - 1 && n < size_t(kCalendarFontNameChars) && style.fontName[n]) {
+    face[n] = wchar_t(style.fontName[n]);
+    ++n;
+  }
+  while (n > 0 && face[n - 1] == L' ') face[--n] = 0;
+  return CreateFontW(height, 0, 0, 0, CalendarFontWeight(style.fontStyle), CalendarFontItalic(style.fontStyle), FALSE,
+                     FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS, CLIP_TT_ALWAYS, PROOF_QUALITY,
+                     VARIABLE_PITCH | FF_MODERN, face);
+}
+
+bool MeasureCalendarCell(HDC dc, const CalendarStyle& style, int* cellWidth, int* cellHeight) {
+  FontDeleter font{CreateCalendarFont(style, style.fontSize)};
+  if (!font.font) return false;
+  Selected sel(dc, font.font);
+  SIZE size{};
+  if (!sel.ok() || !GetTextExtentPoint32W(dc, L"8", 1, &size)) return false;
+  *cellWidth = size.cx;
+  *cellHeight = size.cy;
+  return true;
+}
+
+uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& holidays,
+                        const CalendarBackdrop* backdrop) {
+  style->keyColor = PickKeyColour(*style, NextRandom);
+
+  HDC windowDc = GetDC(owner);
+  if (!windowDc) {
+    ui::Warn(owner, L"读取DC用设备信息失败。");
+    return nullptr;
+  }
+  struct DcReleaser {
+    HWND w;
+    HDC dc;
+    ~DcReleaser() { ReleaseDC(w, dc); }
+  } releaseWindowDc{owner, windowDc};
+
+  int cw = 0, ch = 0;
+  if (!MeasureCalendarCell(windowDc, *style, &cw, &ch)) {
+    ui::Warn(owner, L"读取字体失败。");
+    return nullptr;
+  }
+  CalendarStyle sized = *style;
+  if (!CalendarSize(&sized, cw, ch)) {
+    // Too large (or empty) for any picture: no section can hold it.
+    ui::Warn(owner, L"生成BMP文件失败。");
+    return nullptr;
+  }
+  style->width = sized.width;
+  style->height = sized.height;
+  const int width = style->width, height = style->height;
+
+  HDC mem = CreateCompatibleDC(windowDc);
+  if (!mem) {
+    ui::Warn(owner, L"生成虚拟设备信息失败。");
+    return nullptr;
+  }
+  struct DcDeleter {
+    HDC dc;
+    ~DcDeleter() { DeleteDC(dc); }
+  } deleteMem{mem};
+
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = height;  // bottom-up
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(windowDc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!section || !bits) {
+    if (section) DeleteObject(section);
+    ui::Warn(owner, L"生成BMP文件失败。");
+    return nullptr;
+  }
+  struct BitmapDeleter {
+    HBITMAP b;
+    ~BitmapDeleter() { DeleteObject(b); }
+  } deleteSection{section};
+  // Declared after the section so that it is deselected before the section is deleted.
+  Selected selectSection(mem, section);
+  if (!selectSection.ok()) {
+    ui::Warn(owner, L"生成目标失败。");
+    return nullptr;
+  }
+  DIBSECTION desc{};
+  if (GetObjectW(section, sizeof desc, &desc) != sizeof desc || desc.dsBmih.biBitCount != 24 ||
+      desc.dsBm.bmWidth != width || desc.dsBm.bmHeight != height) {
+    ui::Warn(owner, L"读取BMP信息失败。");
+    return nullptr;
+  }
+
+  RECT all{0, 0, width, height};
+  HBRUSH key = CreateSolidBrush(style->keyColor);
+  FillRect(mem, &all, key);
+  DeleteObject(key);
+  SetBkMode(mem, TRANSPARENT);
+  if (backdrop && backdrop->picture)
+    backdrop->picture->DrawPart(mem, 0, 0, backdrop->left, backdrop->top, width, height);
+
+  const CalendarPatternInfo* info = CalendarPattern(style->pattern);
+  const MonthHolidays marked =
+      FindHolidays(holidays, style->year, style->month,
+                   info && info->family == CalendarFamily::kBlock ? HolidayFamily::kBlock : HolidayFamily::kLine);
+  if (style->useShadow != 0 &&
+      !DrawPass(owner, mem, *style, cw, ch, style->margin + 2, marked, &style->colShadow))
+    return nullptr;
+  if (!DrawPass(owner, mem, *style, cw, ch, style->margin, marked, nullptr)) return nullptr;
+  GdiFlush();
+
+  const uint64_t stride = DibStride(width, 24);
+  uint8_t* dib = DibAlloc(size_t(sizeof(DibHeader) + stride * uint64_t(height)));
+  if (!dib) {
+    ui::Warn(owner, L"生成日历信息读取内存\n发生错误。");
+    return nullptr;
+  }
+  std::memset(dib, 0, sizeof(DibHeader) + stride * uint64_t(height));
+  DibHeader* head = DibHead(dib);
+  head->size = sizeof(DibHeader);
+  head->width = width;
+  head->height = height;
+  head->planes = 1;
+  head->bitCount = 24;
+  head->compression = kDibRgb;
+  head->sizeImage = uint32_t(stride * uint64_t(height));
+  // The section is bottom-up with the same padded rows: its bits are the picture.
+  if (desc.dsBm.bmWidthBytes != int(stride)) {
+    DibFree(dib);
+    ui::Warn(owner, L"读取虚拟DIB失败。");
+    return nullptr;
+  }
+  std::memcpy(dib + sizeof(DibHeader), bits, size_t(stride * uint64_t(height)));
+  return dib;
+}
