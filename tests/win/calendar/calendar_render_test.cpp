@@ -208,7 +208,7 @@ TEST_F(CalendarRenderTest, BackdropCoversTheKeyColour) {
       p[2] = 0x20;   // red
     }
   CDib background;
-  ASSERT_TRUE(background.Attach(picture, nullptr));
+  ASSERT_TRUE(background.Attach(picture, size_t(DibPackedSize(*DibHead(picture))), nullptr));
   const CalendarBackdrop backdrop{&background, 100, 200};
   for (int pattern : {0, 7, 12}) {
     Rendered r;
@@ -269,7 +269,7 @@ TEST_F(CalendarRenderTest, WritesOneMonthPerPatternWhenAsked) {
     Render(&r, Style(p));
     wchar_t name[32];
     swprintf(name, 32, L"calendar-%02d.bmp", p);
-    EXPECT_TRUE(WriteBmpFile(std::filesystem::path(folder) / name, r.dib));
+    EXPECT_TRUE(WriteBmpFile(std::filesystem::path(folder) / name, r.dib, size_t(DibPackedSize(*DibHead(r.dib)))));
   }
 }
 
