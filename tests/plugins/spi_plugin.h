@@ -13,20 +13,32 @@
 
 typedef int(WINAPI* SpiProgress)(int num, int denom, LONG_PTR data);
 
-/* One archive member, 428 bytes. */
+/* One archive member in the layout of the plug-in's pointer size: 428 bytes
+   in a 32-bit plug-in, 448 (444 and padding) in a 64-bit one. */
+#pragma pack(push, 1)
 typedef struct {
   char method[8];
-  uint32_t position;
-  uint32_t compressedSize;
-  uint32_t originalSize;
-  uint32_t timestamp;
+  ULONG_PTR position;
+  ULONG_PTR compressedSize;
+  ULONG_PTR originalSize;
+  ULONG_PTR timestamp;
   char path[200];
   char fileName[200];
   uint32_t crc;
+#ifdef _WIN64
+  char padding[4];
+#endif
 } SpiEntry;
-_Static_assert(sizeof(SpiEntry) == 428, "archive entry records are 428 bytes");
+#pragma pack(pop)
+#ifdef _WIN64
+_Static_assert(sizeof(SpiEntry) == 448, "64-bit archive entry records are 448 bytes");
+_Static_assert(offsetof(SpiEntry, fileName) == 240, "file name at 240");
+_Static_assert(offsetof(SpiEntry, crc) == 440, "crc at 440");
+#else
+_Static_assert(sizeof(SpiEntry) == 428, "32-bit archive entry records are 428 bytes");
 _Static_assert(offsetof(SpiEntry, fileName) == 224, "file name at 224");
 _Static_assert(offsetof(SpiEntry, crc) == 424, "crc at 424");
+#endif
 
 #define SPI_SOURCE_MASK 7u
 #define SPI_SOURCE_MEMORY 1u
