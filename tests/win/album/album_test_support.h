@@ -11,6 +11,7 @@
 
 #include "image/dib.h"
 #include "settings/setting_io_win.h"
+#include "tests/support/message_recorder_win.h"
 #include "ui/common_dialogs.h"
 #include "ui/message_box.h"
 
@@ -60,20 +61,7 @@ class SettingsGuard {
   std::vector<Saved> saved_;
 };
 
-// Message boxes recorded and answered with OK.
-class Messages {
- public:
-  Messages() {
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& call) {
-      texts.push_back(call.text);
-      return IDOK;
-    });
-  }
-  ~Messages() { ui::SetMessageBoxHook(nullptr); }
-  Messages(const Messages&) = delete;
-  Messages& operator=(const Messages&) = delete;
-  std::vector<std::wstring> texts;
-};
+using Messages = MessageRecorder;
 
 // The colour chooser answered with `colour` (OK) while it lives.
 class ColourAnswer {

@@ -23,6 +23,7 @@
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/tar_builder.h"
+#include "tests/support/message_recorder_win.h"
 #include "ui/message_box.h"
 
 namespace browser_test {
@@ -85,18 +86,7 @@ class TestOwner final : public browser::BrowserOwner {
   HWND hwnd_;
 };
 
-// Records message boxes instead of showing them; restores on destruction.
-class MessageRecorder {
- public:
-  MessageRecorder() {
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& call) {
-      texts.push_back(call.text);
-      return IDOK;
-    });
-  }
-  ~MessageRecorder() { ui::SetMessageBoxHook(nullptr); }
-  std::vector<std::wstring> texts;
-};
+using ::MessageRecorder;
 
 // Clears the program's settings before and after.
 class SettingsScope {

@@ -12,6 +12,7 @@
 #include "ui/data_exchange.h"
 #include "ui/message_box.h"
 #include "ui/spin.h"
+#include "tests/support/message_recorder_win.h"
 
 namespace {
 
@@ -35,18 +36,7 @@ class Host {
   HWND edit_;
 };
 
-// Records what message boxes would have said.
-class Messages {
- public:
-  Messages() {
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& call) {
-      texts.push_back(call.text);
-      return IDOK;
-    });
-  }
-  ~Messages() { ui::SetMessageBoxHook(nullptr); }
-  std::vector<std::wstring> texts;
-};
+using Messages = MessageRecorder;
 
 TEST(UiDataExchange, IntFieldsTakeTheirBoundsAndRefuseOneBeyond) {
   struct Case {

@@ -1,0 +1,22 @@
+// Message boxes recorded instead of shown, each answered with OK; the hook is
+// removed again when the recorder goes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/message_box.h"
+
+class MessageRecorder {
+ public:
+  MessageRecorder() {
+    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& call) {
+      texts.push_back(call.text);
+      return IDOK;
+    });
+  }
+  ~MessageRecorder() { ui::SetMessageBoxHook(nullptr); }
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+  std::vector<std::wstring> texts;
+};
