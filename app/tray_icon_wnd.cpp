@@ -20,7 +20,7 @@ bool CTrayIconWnd::CreateTrayWindow() {
 BOOL CTrayIconWnd::NotifyShell(DWORD operation, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(operation, data); }
 
 void CTrayIconWnd::UpdateTrayIcon(DWORD operation, UINT iconId, const wchar_t* tip) {
-  KillTimer(hwnd(), kBlinkTimer);
+  ui::StopTimer(hwnd(), kBlinkTimer);
   record_ = NOTIFYICONDATAW{};
   record_.cbSize = NOTIFYICONDATAW_V1_SIZE;
   record_.hWnd = hwnd();
@@ -30,7 +30,7 @@ void CTrayIconWnd::UpdateTrayIcon(DWORD operation, UINT iconId, const wchar_t* t
   record_.hIcon = LoadIconW(ui::Instance(), MAKEINTRESOURCEW(iconId));
   lstrcpynW(record_.szTip, tip, 64);
   NotifyShell(operation, &record_);
-  SetTimer(hwnd(), kWatchTimer, kWatchPeriod, nullptr);
+  ui::StartTimer(hwnd(), kWatchTimer, kWatchPeriod);
 }
 
 void CTrayIconWnd::StartTrayBlink(DWORD operation, UINT first, UINT second, const wchar_t* tip) {
@@ -39,7 +39,7 @@ void CTrayIconWnd::StartTrayBlink(DWORD operation, UINT first, UINT second, cons
   blinkSecond_ = second;
   blinkTip_ = tip;
   blinkPhase_ = 0;
-  SetTimer(hwnd(), kBlinkTimer, kBlinkPeriod, nullptr);
+  ui::StartTimer(hwnd(), kBlinkTimer, kBlinkPeriod);
 }
 
 LRESULT CTrayIconWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -63,7 +63,7 @@ LRESULT CTrayIconWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SYSCOLORCHANGE: {
       LRESULT r = Default(msg, wp, lp);
-      SetTimer(hwnd(), kTransparencyTimer, kTransparencyAfterColours, nullptr);
+      ui::StartTimer(hwnd(), kTransparencyTimer, kTransparencyAfterColours);
       return r;
     }
   }
@@ -98,26 +98,26 @@ void CTrayIconWnd::OnTimer(UINT_PTR id) {
 }
 
 void CTrayIconWnd::OnBlinkTick() {
-  KillTimer(hwnd(), kBlinkTimer);
+  ui::StopTimer(hwnd(), kBlinkTimer);
   UINT icon = blinkPhase_ == 0 ? blinkFirst_ : blinkSecond_;
   UpdateTrayIcon(blinkOperation_, icon, blinkTip_.c_str());
   blinkPhase_ ^= 1;
-  SetTimer(hwnd(), kBlinkTimer, kBlinkPeriod, nullptr);
+  ui::StartTimer(hwnd(), kBlinkTimer, kBlinkPeriod);
 }
 
 void CTrayIconWnd::OnWatchTick() {
-  KillTimer(hwnd(), kWatchTimer);
+  ui::StopTimer(hwnd(), kWatchTimer);
   WallpaperInfo now;
   std::memset(&now, 0, sizeof now);
   ReadWallpaper(&now);
   if (std::memcmp(&now, &snapshot_, sizeof now) != 0) {
     snapshot_ = now;
-    SetTimer(hwnd(), kTransparencyTimer, kTransparencyAfterChange, nullptr);
+    ui::StartTimer(hwnd(), kTransparencyTimer, kTransparencyAfterChange);
   }
-  SetTimer(hwnd(), kWatchTimer, kWatchPeriod, nullptr);
+  ui::StartTimer(hwnd(), kWatchTimer, kWatchPeriod);
 }
 
 void CTrayIconWnd::OnTransparencyTick() {
-  KillTimer(hwnd(), kTransparencyTimer);
+  ui::StopTimer(hwnd(), kTransparencyTimer);
   if (CSettingIO().Get(settings::kDtPaneModeAt) == 1) MakeIconTextTransparent();
 }

@@ -5,6 +5,7 @@ namespace {
 HINSTANCE g_instance = nullptr;
 HWND g_mainWindow = nullptr;
 MessageFilter g_filter = nullptr;
+TimerHook* g_timerHook = nullptr;
 }  // namespace
 
 HINSTANCE Instance() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }
@@ -31,6 +32,18 @@ int RunMessageLoop() {
   }
   return int(msg.wParam);
 }
+
+void StartTimer(HWND hwnd, UINT_PTR id, UINT millis) {
+  if (g_timerHook) g_timerHook->OnStart(hwnd, id, millis);
+  else SetTimer(hwnd, id, millis, nullptr);
+}
+
+void StopTimer(HWND hwnd, UINT_PTR id) {
+  if (g_timerHook) g_timerHook->OnStop(hwnd, id);
+  else KillTimer(hwnd, id);
+}
+
+void SetTimerHook(TimerHook* hook) { g_timerHook = hook; }
 
 std::wstring LoadString(UINT id) {
   const wchar_t* text = nullptr;

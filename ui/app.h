@@ -27,6 +27,20 @@ void SetMessageFilter(MessageFilter filter);
 // Runs the thread's message loop until WM_QUIT; returns its exit code.
 int RunMessageLoop();
 
+// Window timers. The program's timers are started and stopped through these,
+// so that a test can stand in for the clock: while a hook is set no real
+// timer runs, the hook sees every start (with its period) and stop, and the
+// test delivers WM_TIMER itself.
+void StartTimer(HWND hwnd, UINT_PTR id, UINT millis);
+void StopTimer(HWND hwnd, UINT_PTR id);
+class TimerHook {
+ public:
+  virtual ~TimerHook() = default;
+  virtual void OnStart(HWND hwnd, UINT_PTR id, UINT millis) = 0;
+  virtual void OnStop(HWND hwnd, UINT_PTR id) = 0;
+};
+void SetTimerHook(TimerHook* hook);
+
 // Loads a string of the string table.
 std::wstring LoadString(UINT id);
 

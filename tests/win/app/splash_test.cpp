@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/splash.h"
+#include "tests/win/app/fake_clock.h"
 
 namespace {
 
@@ -100,20 +101,33 @@ TEST(Splash, AKeyOrAButtonClosesItAndIsSwallowed) {
   }
 }
 
-TEST(Splash, ClosesByItselfAfterTwoAndAHalfSeconds) {
+TEST(Splash, ClosesByItselfWhenItsTimerOfTwoAndAHalfSecondsRuns) {
+  traytest::FakeClock clock;
   HiddenOwner owner;
   CSplashWnd::EnableSplashScreen(true);
-  const DWORD start = GetTickCount();
   CSplashWnd::ShowSplashScreen(owner.hwnd());
-  ASSERT_NE(CSplashWnd::Current(), nullptr);
-  while (CSplashWnd::Current() && GetTickCount() - start < 6000) {
-    Pump();
-    Sleep(20);
-  }
-  const DWORD elapsed = GetTickCount() - start;
+  HWND splash = CSplashWnd::Current();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_EQ(clock.Period(splash, 1), 2500u);
+  Pump();
+  EXPECT_EQ(CSplashWnd::Current(), splash) << "up until the tick";
+  ASSERT_TRUE(clock.Fire(splash, 1));
   EXPECT_EQ(CSplashWnd::Current(), nullptr);
-  EXPECT_GE(elapsed, 2400u);
-  EXPECT_LT(elapsed, 4500u);
+  EXPECT_FALSE(IsWindow(splash));
+  EXPECT_FALSE(clock.Running(splash, 1)) << "the timer goes with the window";
+}
+
+// A press closes it early, and its timer with it.
+TEST(Splash, APressStopsTheTimer) {
+  traytest::FakeClock clock;
+  HiddenOwner owner;
+  CSplashWnd::EnableSplashScreen(true);
+  CSplashWnd::ShowSplashScreen(owner.hwnd());
+  HWND splash = CSplashWnd::Current();
+  ASSERT_NE(splash, nullptr);
+  MSG m = Message(WM_KEYDOWN);
+  EXPECT_TRUE(CSplashWnd::PreTranslateAppMessage(&m));
+  EXPECT_FALSE(clock.Running(splash, 1));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "settings/setting_io_win.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/win/app/fake_clock.h"
 #include "tests/win/app/tray_frame.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 #include "ui/app.h"
@@ -18,7 +19,6 @@ namespace {
 
 using namespace traytest;
 using testdesk::Pump;
-using testdesk::PumpUntil;
 
 class TrayFrameTest : public testing::Test {
  protected:
@@ -31,6 +31,7 @@ class TrayFrameTest : public testing::Test {
     StopFrame(&log, frame);
     ui::SetMessageBoxHook(nullptr);
   }
+  FakeClock clock;  // before the frame, so that it sees every timer
   TrayLog log;
   TestFrame* frame = nullptr;
   HWND hwnd = nullptr;
@@ -175,7 +176,7 @@ TEST_F(TrayFrameTest, WindowCommandsOpenOneWindowWithItsOwnerAndTip) {
       window = w;
       mainInside = ui::MainWindow();
       // The first blink tick shows the window's tip.
-      PumpUntil(1500, [&] { return !log.calls.empty(); });
+      clock.Fire(hwnd, kBlinkTimer);
       during = log.calls;
       return INT_PTR(IDOK);
     };
@@ -199,18 +200,22 @@ TEST_F(TrayFrameTest, WindowCommandsOpenOneWindowWithItsOwnerAndTip) {
 
 TEST_F(TrayFrameTest, IconBlinksWhileAWindowIsOpenAndReturnsAfter) {
   std::vector<NotifyCall> during;
+  std::vector<UINT> periods;
   frame->body = [&](HWND, TrayWindowKind) {
     log.calls.clear();
-    DWORD start = GetTickCount();
-    Pump(200);
+    Pump(0);
     EXPECT_TRUE(log.calls.empty()) << "the icon keeps still until the first tick";
-    PumpUntil(3000, [&] { return log.calls.size() >= 4; });
+    for (int tick = 0; tick < 4; ++tick) {
+      periods.push_back(clock.Period(hwnd, kBlinkTimer));
+      EXPECT_TRUE(clock.Fire(hwnd, kBlinkTimer)) << tick;
+    }
+    periods.push_back(clock.Period(hwnd, kBlinkTimer));
     during = log.calls;
-    EXPECT_GE(GetTickCount() - start, 1400u) << "one change every 500 ms";
     return INT_PTR(IDOK);
   };
   SendMessageW(hwnd, WM_COMMAND, ID_TRAY_OPEN_ALBUM, 0);
-  ASSERT_GE(during.size(), 4u);
+  EXPECT_EQ(periods, std::vector<UINT>(5, 500u)) << "one change every 500 ms";
+  ASSERT_EQ(during.size(), 4u);
   for (size_t i = 0; i < during.size(); ++i) {
     EXPECT_EQ(during[i].operation, DWORD(NIM_MODIFY)) << i;
     EXPECT_EQ(during[i].iconId, UINT(i % 2 == 0 ? IDI_TRAY : IDI_TRAY_BLINK)) << i;
@@ -219,9 +224,8 @@ TEST_F(TrayFrameTest, IconBlinksWhileAWindowIsOpenAndReturnsAfter) {
   const NotifyCall& back = log.calls.back();
   EXPECT_EQ(back.iconId, UINT(IDI_TRAY));
   EXPECT_EQ(back.tip, L"Parlourscape");
-  size_t after = log.calls.size();
-  Pump(700);
-  EXPECT_EQ(log.calls.size(), after) << "the blink has stopped";
+  EXPECT_FALSE(clock.Running(hwnd, kBlinkTimer)) << "the blink has stopped";
+  EXPECT_EQ(clock.Period(hwnd, kWatchTimer), 500u) << "the wallpaper watch goes on";
 }
 
 TEST_F(TrayFrameTest, BusyFrameRefusesAndRaisesTheOpenWindow) {
