@@ -159,6 +159,9 @@ void CMainFrame::OnCommand(int id) {
     case ID_TRAY_HELP:
       OpenHelp();
       break;
+    case ID_HELP_INDEX:
+      ShowNameAndVersion();
+      break;
   }
 }
 
@@ -191,4 +194,10 @@ void CMainFrame::RunTrayWindow(TrayWindowKind kind) {
 void CMainFrame::OpenHelp() {
   HINSTANCE r = ShellExecuteW(hwnd(), L"open", L"Plscape.chm", nullptr, nullptr, SW_SHOWNORMAL);
   if (reinterpret_cast<INT_PTR>(r) <= 32) ui::Warn(hwnd(), L"启动帮助文件失败。\n没有找到帮助文件(Plscape.chm)。");
+}
+
+void CMainFrame::ShowNameAndVersion() {
+  // Until the settings sheet with its version page exists, Help names the
+  // program and its version ("Parlourscape 3.5", the title string).
+  ui::ShowMessage(hwnd(), ui::LoadString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
 }

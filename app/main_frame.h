@@ -55,6 +55,7 @@ class CMainFrame : public CTrayIconWnd {
   void OnClose();
   void RunTrayWindow(TrayWindowKind kind);
   void OpenHelp();
+  void ShowNameAndVersion();
 
   bool busy_[kTrayWindowKinds] = {};
 };

@@ -30,6 +30,7 @@ void CTrayIconWnd::UpdateTrayIcon(DWORD operation, UINT iconId, const wchar_t* t
   record_.hIcon = LoadIconW(ui::Instance(), MAKEINTRESOURCEW(iconId));
   lstrcpynW(record_.szTip, tip, 64);
   NotifyShell(operation, &record_);
+  iconShown_ = operation != NIM_DELETE;
   ui::StartTimer(hwnd(), kWatchTimer, kWatchPeriod);
 }
 
@@ -42,7 +43,21 @@ void CTrayIconWnd::StartTrayBlink(DWORD operation, UINT first, UINT second, cons
   ui::StartTimer(hwnd(), kBlinkTimer, kBlinkPeriod);
 }
 
+namespace {
+// The shell broadcasts this registered message to every top-level window
+// when its task bar is (re)created, e.g. after Explorer crashed: the icons
+// it held are gone and each program has to add its own again.
+UINT TaskbarCreatedMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
+}  // namespace
+
 LRESULT CTrayIconWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != 0 && msg == TaskbarCreatedMessage()) {
+    OnShellRestarted();
+    return 0;
+  }
   switch (msg) {
     case WM_TRAYICON:
       OnTrayIcon(lp);
@@ -81,6 +96,13 @@ void CTrayIconWnd::OnTrayIcon(LPARAM mouseMessage) {
       PostMessageW(hwnd(), UINT(mouseMessage), 0, 0);
       break;
   }
+}
+
+void CTrayIconWnd::OnShellRestarted() {
+  // Without the icon the user could neither reach nor end the program. The
+  // record as last handed over keeps the icon and tip of the moment (also
+  // mid-blink); the blink goes on with its next tick.
+  if (iconShown_) NotifyShell(NIM_ADD, &record_);
 }
 
 void CTrayIconWnd::OnTimer(UINT_PTR id) {

@@ -19,8 +19,11 @@ void SetMainWindow(HWND hwnd);
 // Called by every window of the layer when it receives WM_NCDESTROY.
 void OnWindowGone(HWND hwnd);
 
-// The filter the message loop offers every message to first (the splash
-// window uses it); returns true when the message was consumed.
+// The filter every message the thread takes from its queue is offered to
+// first (the splash window uses it), in the main loop and in every modal
+// loop alike (dialogs, message boxes, menus): a thread message hook calls it.
+// It returns true when the message was consumed; the loop that took the
+// message then sees a WM_NULL. Null removes the filter.
 using MessageFilter = bool (*)(MSG* msg);
 void SetMessageFilter(MessageFilter filter);
 

@@ -407,6 +407,60 @@ TEST_F(TrayFrameTest, HelpFileThatIsNotThereIsReported) {
   EXPECT_EQ(boxes[0].owner, hwnd);
 }
 
+// After a restart of the shell (Explorer crashed, say) the icon is gone from
+// the tray until the program adds it again; without it the program can be
+// neither reached nor ended.
+TEST_F(TrayFrameTest, ShellRestartAddsTheIconAgainAsItWas) {
+  const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+  ASSERT_NE(taskbarCreated, 0u);
+  log.calls.clear();
+  SendMessageW(hwnd, taskbarCreated, 0, 0);
+  ASSERT_EQ(log.calls.size(), 1u);
+  EXPECT_EQ(log.calls[0].operation, DWORD(NIM_ADD));
+  EXPECT_EQ(log.calls[0].iconId, UINT(IDI_TRAY));
+  EXPECT_EQ(log.calls[0].tip, L"Parlourscape");
+  EXPECT_EQ(log.calls[0].record.hWnd, hwnd);
+  EXPECT_EQ(log.calls[0].record.uID, 200u);
+  EXPECT_EQ(log.calls[0].record.uCallbackMessage, 3024u);
+
+  // Mid-blink: the icon and tip of that moment, and the blink goes on.
+  std::vector<NotifyCall> added;
+  bool blinking = false;
+  frame->body = [&](HWND, TrayWindowKind) {
+    clock.Fire(hwnd, kBlinkTimer);
+    clock.Fire(hwnd, kBlinkTimer);  // now the blink icon
+    log.calls.clear();
+    SendMessageW(hwnd, taskbarCreated, 0, 0);
+    added = log.calls;
+    blinking = clock.Period(hwnd, kBlinkTimer) == 500;
+    return INT_PTR(IDOK);
+  };
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_OPEN_ALBUM, 0);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].operation, DWORD(NIM_ADD));
+  EXPECT_EQ(added[0].iconId, UINT(IDI_TRAY_BLINK));
+  EXPECT_EQ(added[0].tip, L"Parlourscape【相册浏览中】");
+  EXPECT_TRUE(blinking);
+}
+
+// Help (57670) names the program and its version until the settings sheet
+// has a version page to open.
+TEST_F(TrayFrameTest, HelpShowsTheNameAndVersion) {
+  std::vector<ui::MessageBoxCall> boxes;
+  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
+    boxes.push_back(c);
+    return IDOK;
+  });
+  SendMessageW(hwnd, WM_COMMAND, 57670, 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"Parlourscape 3.5");
+  EXPECT_EQ(boxes[0].caption, L"Parlourscape");
+  EXPECT_EQ(boxes[0].owner, hwnd);
+  EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+  EXPECT_TRUE(frame->IsIdle());
+  EXPECT_TRUE(log.opened.empty());
+}
+
 TEST_F(TrayFrameTest, ExitRemovesTheIconAndEndsTheLoop) {
   SendMessageW(hwnd, WM_COMMAND, ID_TRAY_EXIT, 0);
   EXPECT_TRUE(IsWindow(hwnd)) << "a close request is posted, not carried out on the spot";
