@@ -1,31 +1,59 @@
 #!/usr/bin/env bash
-# Configures (once) and builds both trees: build/native and build/win.
+# Configures and builds both trees: build/native and build/win.
 # Usage: build.sh [native] [win]   (both when none is named)
+# A tree is configured afresh whenever what it was configured with changes
+# (the compilers, the options, the dependency key and its folder), so that it
+# never links libraries of an older dependency build. Builds of one tree
+# started at once run one after the other.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 want=("$@")
 ((${#want[@]})) || want=(native win)
 
-for which in "${want[@]}"; do
+# Configures `dir` with `args` unless it was configured with exactly these
+# before; a change starts from a fresh cache (objects are kept, the build
+# redoes what the change touches).
+configure() { # dir env-and-args...
+  local dir=$1; shift
+  local stamp=$dir/.ps-configured key
+  key=$(printf '%s\n' "$@")
+  if [[ -f $dir/build.ninja && -f $stamp ]] && [[ $(cat "$stamp") == "$key" ]]; then
+    return 0
+  fi
+  [[ -f $stamp || -f $dir/CMakeCache.txt ]] && log "configuration of $(basename "$dir") changed: configuring afresh"
+  rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles" "$stamp"
+  mkdir -p "$dir"
+  env "$@" >&2
+  printf '%s' "$key" >"$stamp"
+}
+
+build_tree() { # which
+  local which=$1
   case $which in
     native)
-      if [[ ! -f $native_dir/build.ninja ]]; then
-        fuzz=OFF; cc=gcc; cxx=g++
-        if command -v clang++ >/dev/null; then fuzz=ON; cc=clang; cxx=clang++; fi
-        CC=$cc CXX=$cxx cmake -S "$root" -B "$native_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DPS_SANITIZE=ON -DPS_FUZZ=$fuzz >&2
-      fi
+      local fuzz=OFF cc=gcc cxx=g++
+      if command -v clang++ >/dev/null; then fuzz=ON; cc=clang; cxx=clang++; fi
+      configure "$native_dir" CC=$cc CXX=$cxx cmake -S "$root" -B "$native_dir" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPS_SANITIZE=ON -DPS_FUZZ=$fuzz
       cmake --build "$native_dir" -j "$jobs" >&2
       ;;
     win)
-      if [[ ! -f $win_dir/build.ninja ]]; then
-        cmake -S "$root" -B "$win_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-          -DPS_DEPS_PREFIX="$(deps_prefix)" >&2
-      fi
+      local prefix
+      prefix=$(deps_prefix)
+      [[ -d $prefix ]] || { log "no dependency build at $prefix (run scripts/setup)"; return 1; }
+      configure "$win_dir" cmake -S "$root" -B "$win_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DPS_DEPS_PREFIX="$prefix"
       cmake --build "$win_dir" -j "$jobs" >&2
       ;;
-    *) log "unknown build $which"; exit 2 ;;
+    *) log "unknown build $which"; return 2 ;;
   esac
+}
+
+for which in "${want[@]}"; do
+  mkdir -p "$build_dir"
+  (
+    flock 9
+    build_tree "$which"
+  ) 9>"$build_dir/.build-$which.lock"
 done
