@@ -160,7 +160,7 @@ void CMainFrame::OnCommand(int id) {
       OpenHelp();
       break;
     case ID_HELP_INDEX:
-      ShowNameAndVersion();
+      OpenVersionPage();
       break;
   }
 }
@@ -172,8 +172,8 @@ void CMainFrame::OnClose() {
   DestroyWindow(hwnd());
 }
 
-void CMainFrame::RunTrayWindow(TrayWindowKind kind) {
-  if (!IsIdle()) return;
+bool CMainFrame::RunTrayWindow(TrayWindowKind kind) {
+  if (!IsIdle()) return false;
   const TrayWindowCommand& c = WindowCommandOf(kind);
   busy_[int(kind)] = true;
   StartTrayBlink(NIM_MODIFY, IDI_TRAY, IDI_TRAY_BLINK, c.tip);
@@ -182,13 +182,15 @@ void CMainFrame::RunTrayWindow(TrayWindowKind kind) {
   // The property sheets have no parent; every other window is owned by the
   // main window of this moment.
   bool sheet = kind == TrayWindowKind::kVersionSheet || kind == TrayWindowKind::kSettingsSheet;
-  if (std::unique_ptr<CTrayModalWindow> window = MakeTrayWindow(kind, previous, sheet ? nullptr : previous)) {
+  std::unique_ptr<CTrayModalWindow> window = MakeTrayWindow(kind, previous, sheet ? nullptr : previous);
+  if (window) {
     INT_PTR result = window->RunModal();
     if (c.failure && result != IDOK) ui::Warn(hwnd(), c.failure);
   }
 
   UpdateTrayIcon(NIM_MODIFY, IDI_TRAY, kTrayTip);
   busy_[int(kind)] = false;
+  return window != nullptr;
 }
 
 void CMainFrame::OpenHelp() {
@@ -196,8 +198,10 @@ void CMainFrame::OpenHelp() {
   if (reinterpret_cast<INT_PTR>(r) <= 32) ui::Warn(hwnd(), L"启动帮助文件失败。\n没有找到帮助文件(Plscape.chm)。");
 }
 
-void CMainFrame::ShowNameAndVersion() {
-  // Until the settings sheet with its version page exists, Help names the
-  // program and its version ("Parlourscape 3.5", the title string).
-  ui::ShowMessage(hwnd(), ui::LoadString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
+void CMainFrame::OpenVersionPage() {
+  // The version page of the settings sheet; a build without the sheet names
+  // the program and its version ("Parlourscape 3.5", the title string).
+  if (!IsIdle()) return;
+  if (!RunTrayWindow(TrayWindowKind::kVersionSheet))
+    ui::ShowMessage(hwnd(), ui::LoadString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
 }

@@ -443,14 +443,23 @@ TEST_F(TrayFrameTest, ShellRestartAddsTheIconAgainAsItWas) {
   EXPECT_TRUE(blinking);
 }
 
-// Help (57670) names the program and its version until the settings sheet
-// has a version page to open.
-TEST_F(TrayFrameTest, HelpShowsTheNameAndVersion) {
+// Help (57670) opens the version page of the settings sheet; a build without
+// the sheet names the program and its version instead.
+TEST_F(TrayFrameTest, HelpOpensTheVersionPageOrNamesTheVersion) {
   std::vector<ui::MessageBoxCall> boxes;
   ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
     boxes.push_back(c);
     return IDOK;
   });
+  SendMessageW(hwnd, WM_COMMAND, 57670, 0);
+  ASSERT_EQ(log.opened.size(), 1u);
+  EXPECT_EQ(log.opened[0].kind, TrayWindowKind::kVersionSheet);
+  EXPECT_EQ(log.opened[0].parent, nullptr);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(frame->IsIdle());
+
+  frame->noWindows = true;
+  log.opened.clear();
   SendMessageW(hwnd, WM_COMMAND, 57670, 0);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, L"Parlourscape 3.5");
@@ -458,7 +467,19 @@ TEST_F(TrayFrameTest, HelpShowsTheNameAndVersion) {
   EXPECT_EQ(boxes[0].owner, hwnd);
   EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
   EXPECT_TRUE(frame->IsIdle());
-  EXPECT_TRUE(log.opened.empty());
+  EXPECT_EQ(log.calls.back().tip, L"Parlourscape");
+
+  // While another window is open, Help does nothing.
+  frame->noWindows = false;
+  boxes.clear();
+  frame->body = [&](HWND, TrayWindowKind) {
+    SendMessageW(hwnd, WM_COMMAND, 57670, 0);
+    return INT_PTR(IDOK);
+  };
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_CALENDAR, 0);
+  ASSERT_EQ(log.opened.size(), 1u);
+  EXPECT_EQ(log.opened[0].kind, TrayWindowKind::kCalendar);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(TrayFrameTest, ExitRemovesTheIconAndEndsTheLoop) {
