@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds both trees: build/native and build/win.
-# Usage: build.sh [native] [win]   (both when none is named)
+# Configures and builds the trees: build/native and build/win (and
+# build/win32, the 32-bit program alone, when named).
+# Usage: build.sh [native] [win] [win32]   (native and win when none is named)
 # A tree is configured afresh whenever what it was configured with changes
 # (the compilers, the options, the dependency key and its folder), so that it
 # never links libraries of an older dependency build. Builds of one tree
@@ -45,6 +46,17 @@ build_tree() { # which
       configure "$win_dir" cmake -S "$root" -B "$win_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DPS_DEPS_PREFIX="$prefix"
       cmake --build "$win_dir" -j "$jobs" >&2
+      ;;
+    win32)
+      # The 32-bit program alone (it cannot run here, but it is the one that
+      # loads users' 32-bit plug-ins); its dependencies carry the -i686 key.
+      local dir=${win32_dir:-$build_dir/win32} prefix32
+      prefix32=$(deps_prefix)-i686
+      [[ -d $prefix32 ]] || { log "no 32-bit dependency build at $prefix32 (run scripts/setup)"; return 1; }
+      configure "$dir" cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" -DPS_DEPS_PREFIX="$prefix32" \
+        -DPS_TESTS=OFF -DPS_BENCH=OFF
+      cmake --build "$dir" -j "$jobs" --target Parlourscape >&2
       ;;
     *) log "unknown build $which"; return 2 ;;
   esac
