@@ -33,10 +33,14 @@ build_tree() { # which
   local which=$1
   case $which in
     native)
-      local fuzz=OFF cc=gcc cxx=g++
+      local fuzz=OFF cc=gcc cxx=g++ codecs=()
       if command -v clang++ >/dev/null; then fuzz=ON; cc=clang; cxx=clang++; fi
+      # The fuzzers see inside the codecs only when these are instrumented
+      # too (scripts/setup builds them where clang is).
+      local fuzz_deps; fuzz_deps=$(fuzz_deps_prefix)
+      if [[ $fuzz == ON && -f $fuzz_deps/.done ]]; then codecs=(-DCMAKE_PREFIX_PATH="$fuzz_deps"); fi
       configure "$native_dir" CC=$cc CXX=$cxx cmake -S "$root" -B "$native_dir" -G Ninja \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPS_SANITIZE=ON -DPS_FUZZ=$fuzz
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPS_SANITIZE=ON -DPS_FUZZ=$fuzz "${codecs[@]}"
       cmake --build "$native_dir" -j "$jobs" >&2
       ;;
     win)
