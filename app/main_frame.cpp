@@ -174,8 +174,7 @@ void CMainFrame::OnCommand(int id) {
       OpenHelp();
       break;
     case ID_HELP_INDEX:
-      // The framework's Help command shows the version page.
-      RunTrayWindow(TrayWindowKind::kVersionSheet);
+      OpenVersionPage();
       break;
   }
 }
@@ -187,8 +186,8 @@ void CMainFrame::OnClose() {
   DestroyWindow(hwnd());
 }
 
-void CMainFrame::RunTrayWindow(TrayWindowKind kind) {
-  if (!IsIdle()) return;
+bool CMainFrame::RunTrayWindow(TrayWindowKind kind) {
+  if (!IsIdle()) return false;
   const TrayWindowCommand& c = WindowCommandOf(kind);
   busy_[int(kind)] = true;
   StartTrayBlink(NIM_MODIFY, IDI_TRAY, IDI_TRAY_BLINK, c.tip);
@@ -197,16 +196,26 @@ void CMainFrame::RunTrayWindow(TrayWindowKind kind) {
   // The property sheets have no parent; every other window is owned by the
   // main window of this moment.
   bool sheet = kind == TrayWindowKind::kVersionSheet || kind == TrayWindowKind::kSettingsSheet;
-  if (std::unique_ptr<CTrayModalWindow> window = MakeTrayWindow(kind, previous, sheet ? nullptr : previous)) {
+  std::unique_ptr<CTrayModalWindow> window = MakeTrayWindow(kind, previous, sheet ? nullptr : previous);
+  if (window) {
     INT_PTR result = window->RunModal();
     if (c.failure && result != IDOK) ui::Warn(hwnd(), c.failure);
   }
 
   UpdateTrayIcon(NIM_MODIFY, IDI_TRAY, kTrayTip);
   busy_[int(kind)] = false;
+  return window != nullptr;
 }
 
 void CMainFrame::OpenHelp() {
   HINSTANCE r = ShellExecuteW(hwnd(), L"open", L"Plscape.chm", nullptr, nullptr, SW_SHOWNORMAL);
   if (reinterpret_cast<INT_PTR>(r) <= 32) ui::Warn(hwnd(), L"启动帮助文件失败。\n没有找到帮助文件(Plscape.chm)。");
+}
+
+void CMainFrame::OpenVersionPage() {
+  // The version page of the settings sheet; a build without the sheet names
+  // the program and its version ("Parlourscape 3.5", the title string).
+  if (!IsIdle()) return;
+  if (!RunTrayWindow(TrayWindowKind::kVersionSheet))
+    ui::ShowMessage(hwnd(), ui::LoadString(IDS_APP_TITLE), MB_OK | MB_ICONINFORMATION);
 }

@@ -53,8 +53,11 @@ class CMainFrame : public CTrayIconWnd {
  private:
   void OnCommand(int id);
   void OnClose();
-  void RunTrayWindow(TrayWindowKind kind);
+  // Runs the window of `kind` when idle; false when it did not run (busy, or
+  // this build has no such window).
+  bool RunTrayWindow(TrayWindowKind kind);
   void OpenHelp();
+  void OpenVersionPage();
 
   bool busy_[kTrayWindowKinds] = {};
 };

@@ -93,7 +93,7 @@ LRESULT CSplashWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       Centre(hwnd());
-      SetTimer(hwnd(), kSplashTimer, kSplashMillis, nullptr);
+      ui::StartTimer(hwnd(), kSplashTimer, kSplashMillis);
       return 0;
     case WM_PAINT:
       Paint();
@@ -102,7 +102,7 @@ LRESULT CSplashWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       Hide();
       return 0;
     case WM_DESTROY:
-      KillTimer(hwnd(), kSplashTimer);
+      ui::StopTimer(hwnd(), kSplashTimer);
       break;
   }
   return Default(msg, wp, lp);

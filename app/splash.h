@@ -13,8 +13,9 @@ class CSplashWnd final : public ui::Window {
   // Shows the splash over `parent` (its owner) when the switch is on and no
   // splash is up. Without its bitmap or window nothing is shown.
   static void ShowSplashScreen(HWND parent);
-  // The message loop's filter: a key or button press while the splash is up
-  // hides it and is consumed (true); anything else passes (false).
+  // The thread's message filter (ui::SetMessageFilter), offered the messages
+  // of every loop, modal ones included: a key or button press while the
+  // splash is up hides it and is consumed (true); anything else passes.
   static bool PreTranslateAppMessage(MSG* msg);
   // The splash window while one is up, else null.
   static HWND Current();

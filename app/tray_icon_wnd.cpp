@@ -20,7 +20,7 @@ bool CTrayIconWnd::CreateTrayWindow() {
 BOOL CTrayIconWnd::NotifyShell(DWORD operation, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(operation, data); }
 
 void CTrayIconWnd::UpdateTrayIcon(DWORD operation, UINT iconId, const wchar_t* tip) {
-  KillTimer(hwnd(), kBlinkTimer);
+  ui::StopTimer(hwnd(), kBlinkTimer);
   record_ = NOTIFYICONDATAW{};
   record_.cbSize = NOTIFYICONDATAW_V1_SIZE;
   record_.hWnd = hwnd();
@@ -30,7 +30,8 @@ void CTrayIconWnd::UpdateTrayIcon(DWORD operation, UINT iconId, const wchar_t* t
   record_.hIcon = LoadIconW(ui::Instance(), MAKEINTRESOURCEW(iconId));
   lstrcpynW(record_.szTip, tip, 64);
   NotifyShell(operation, &record_);
-  SetTimer(hwnd(), kWatchTimer, kWatchPeriod, nullptr);
+  iconShown_ = operation != NIM_DELETE;
+  ui::StartTimer(hwnd(), kWatchTimer, kWatchPeriod);
 }
 
 void CTrayIconWnd::StartTrayBlink(DWORD operation, UINT first, UINT second, const wchar_t* tip) {
@@ -39,10 +40,24 @@ void CTrayIconWnd::StartTrayBlink(DWORD operation, UINT first, UINT second, cons
   blinkSecond_ = second;
   blinkTip_ = tip;
   blinkPhase_ = 0;
-  SetTimer(hwnd(), kBlinkTimer, kBlinkPeriod, nullptr);
+  ui::StartTimer(hwnd(), kBlinkTimer, kBlinkPeriod);
 }
 
+namespace {
+// The shell broadcasts this registered message to every top-level window
+// when its task bar is (re)created, e.g. after Explorer crashed: the icons
+// it held are gone and each program has to add its own again.
+UINT TaskbarCreatedMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
+}  // namespace
+
 LRESULT CTrayIconWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != 0 && msg == TaskbarCreatedMessage()) {
+    OnShellRestarted();
+    return 0;
+  }
   switch (msg) {
     case WM_TRAYICON:
       OnTrayIcon(lp);
@@ -63,7 +78,7 @@ LRESULT CTrayIconWnd::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SYSCOLORCHANGE: {
       LRESULT r = Default(msg, wp, lp);
-      SetTimer(hwnd(), kTransparencyTimer, kTransparencyAfterColours, nullptr);
+      ui::StartTimer(hwnd(), kTransparencyTimer, kTransparencyAfterColours);
       return r;
     }
   }
@@ -83,6 +98,13 @@ void CTrayIconWnd::OnTrayIcon(LPARAM mouseMessage) {
   }
 }
 
+void CTrayIconWnd::OnShellRestarted() {
+  // Without the icon the user could neither reach nor end the program. The
+  // record as last handed over keeps the icon and tip of the moment (also
+  // mid-blink); the blink goes on with its next tick.
+  if (iconShown_) NotifyShell(NIM_ADD, &record_);
+}
+
 void CTrayIconWnd::OnTimer(UINT_PTR id) {
   switch (id) {
     case kBlinkTimer:
@@ -98,26 +120,26 @@ void CTrayIconWnd::OnTimer(UINT_PTR id) {
 }
 
 void CTrayIconWnd::OnBlinkTick() {
-  KillTimer(hwnd(), kBlinkTimer);
+  ui::StopTimer(hwnd(), kBlinkTimer);
   UINT icon = blinkPhase_ == 0 ? blinkFirst_ : blinkSecond_;
   UpdateTrayIcon(blinkOperation_, icon, blinkTip_.c_str());
   blinkPhase_ ^= 1;
-  SetTimer(hwnd(), kBlinkTimer, kBlinkPeriod, nullptr);
+  ui::StartTimer(hwnd(), kBlinkTimer, kBlinkPeriod);
 }
 
 void CTrayIconWnd::OnWatchTick() {
-  KillTimer(hwnd(), kWatchTimer);
+  ui::StopTimer(hwnd(), kWatchTimer);
   WallpaperInfo now;
   std::memset(&now, 0, sizeof now);
   ReadWallpaper(&now);
   if (std::memcmp(&now, &snapshot_, sizeof now) != 0) {
     snapshot_ = now;
-    SetTimer(hwnd(), kTransparencyTimer, kTransparencyAfterChange, nullptr);
+    ui::StartTimer(hwnd(), kTransparencyTimer, kTransparencyAfterChange);
   }
-  SetTimer(hwnd(), kWatchTimer, kWatchPeriod, nullptr);
+  ui::StartTimer(hwnd(), kWatchTimer, kWatchPeriod);
 }
 
 void CTrayIconWnd::OnTransparencyTick() {
-  KillTimer(hwnd(), kTransparencyTimer);
+  ui::StopTimer(hwnd(), kTransparencyTimer);
   if (CSettingIO().Get(settings::kDtPaneModeAt) == 1) MakeIconTextTransparent();
 }

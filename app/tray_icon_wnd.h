@@ -1,4 +1,5 @@
-// The hidden window behind the tray icon: adds, changes and removes the icon,
+// The hidden window behind the tray icon: adds, changes and removes the icon
+// (and adds it again when the shell restarts and announces "TaskbarCreated"),
 // makes it blink, turns the shell's mouse reports into virtual calls, and
 // watches the desktop wallpaper settings to re-apply transparent icon text.
 #pragma once
@@ -53,12 +54,14 @@ class CTrayIconWnd : public ui::Window {
 
  private:
   void OnTrayIcon(LPARAM mouseMessage);
+  void OnShellRestarted();
   void OnTimer(UINT_PTR id);
   void OnBlinkTick();
   void OnWatchTick();
   void OnTransparencyTick();
 
   NOTIFYICONDATAW record_{};
+  bool iconShown_ = false;  // the shell holds record_'s icon
   DWORD blinkOperation_ = NIM_MODIFY;
   UINT blinkFirst_ = 0;
   UINT blinkSecond_ = 0;

@@ -19,3 +19,5 @@ deps_key() {
   printf 'jpeg-%s_png-%s_gtest-%s' "$j" "$p" "$g" | tr ':+~' '___'
 }
 deps_prefix() { printf '%s/%s' "$deps_dir" "$(deps_key)"; }
+# The instrumented codecs of the native fuzz build (build-fuzz-deps.sh).
+fuzz_deps_prefix() { printf '%s/fuzz-%s' "${PS_FUZZ_DEPS_DIR:-$deps_dir}" "$(deps_key)"; }

@@ -28,6 +28,16 @@ wine_make_locale() {
 # no crash dialog, the Wine fonts and a CJK font linked in.
 wine_make_template() {
   [[ -f $template_prefix/.done ]] && return 0
+  mkdir -p "$win_dir"
+  # Runs started at once make it one after the other.
+  (
+    flock 9
+    wine_make_template_now
+  ) 9>"$win_dir/.template.lock"
+}
+
+wine_make_template_now() {
+  [[ -f $template_prefix/.done ]] && return 0
   log "making the Wine template prefix (once per build)"
   rm -rf "$template_prefix"
   mkdir -p "$template_prefix"
@@ -63,38 +73,46 @@ wine_fresh_prefix() { # target
   cp -a "$template_prefix" "$1"
 }
 
+# A private Xvfb on a display number the X server picks itself (-displayfd),
+# so that two runs started at once never share or stop each other's display.
 wine_start_xvfb() {
-  local n
-  for n in $(seq 91 140); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    own_display=:$n
-    for _ in $(seq 1 100); do
-      [[ -e /tmp/.X11-unix/X$n ]] && break
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$xvfb_pid" 2>/dev/null; then
-      export DISPLAY=$own_display
-      return 0
-    fi
+  local numfile n=
+  numfile=$(mktemp "${TMPDIR:-/tmp}/ps-xvfb.XXXXXX")
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 150); do
+    n=$(head -n 1 "$numfile" 2>/dev/null)
+    [[ -n $n ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
-  log "could not start Xvfb"
-  return 1
+  rm -f "$numfile"
+  if [[ -z $n ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    log "could not start Xvfb"
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+    return 1
+  fi
+  own_display=:$n
+  export DISPLAY=$own_display
 }
 
 # A persistent wineserver for the prefix, and one warm-up run so that later
 # program starts take a fraction of a second.
+server_prefix=
 wine_start_server() {
-  "$wineserver_bin" -p
+  "$wineserver_bin" -p || return 1
+  server_prefix=$WINEPREFIX
   "$wine_bin" cmd /c exit >/dev/null 2>&1 || true
 }
 
+# Stops what this session started, and nothing else: the wineserver of the
+# prefix it started one for, and its own Xvfb by PID.
 wine_stop() {
-  if [[ -n ${WINEPREFIX:-} ]]; then
-    "$wineserver_bin" -k >/dev/null 2>&1 || true
-    timeout 30 "$wineserver_bin" -w >/dev/null 2>&1 || true
+  if [[ -n $server_prefix ]]; then
+    WINEPREFIX=$server_prefix "$wineserver_bin" -k >/dev/null 2>&1 || true
+    WINEPREFIX=$server_prefix timeout 30 "$wineserver_bin" -w >/dev/null 2>&1 || true
+    server_prefix=
   fi
   if [[ -n $xvfb_pid ]]; then
     kill "$xvfb_pid" 2>/dev/null || true

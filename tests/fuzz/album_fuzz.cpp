@@ -10,6 +10,9 @@
 #include "album/title_codec.h"
 #include "image/dib.h"
 #include "tests/fuzz/png_chunks.h"
+#include "tests/fuzz/read_limit.h"
+
+PS_FUZZ_PICTURE_READ_LIMIT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);

@@ -4,6 +4,9 @@
 
 #include "formats/jpeg_io.h"
 #include "image/dib.h"
+#include "tests/fuzz/read_limit.h"
+
+PS_FUZZ_PICTURE_READ_LIMIT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -7,6 +7,9 @@
 
 #include "loader/loader.h"
 #include "image/dib.h"
+#include "tests/fuzz/read_limit.h"
+
+PS_FUZZ_PICTURE_READ_LIMIT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The last byte picks the name, so the name test is covered too.

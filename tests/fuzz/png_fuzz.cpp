@@ -11,6 +11,9 @@
 #include "formats/png_io.h"
 #include "image/dib.h"
 #include "tests/fuzz/png_chunks.h"
+#include "tests/fuzz/read_limit.h"
+
+PS_FUZZ_PICTURE_READ_LIMIT
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> png(data, data + size);

@@ -257,11 +257,39 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   return out;
 }
 
+namespace {
+// The folders TempDir handed out, removed when the test program ends.
+class TempFolders {
+ public:
+  ~TempFolders() {
+    for (const std::filesystem::path& p : made_) {
+      std::error_code ec;
+      std::filesystem::remove_all(p, ec);
+    }
+  }
+  void Add(const std::filesystem::path& p) { made_.push_back(p); }
+
+ private:
+  std::vector<std::filesystem::path> made_;
+};
+TempFolders& Made() {
+  static TempFolders folders;
+  return folders;
+}
+}  // namespace
+
 std::string TempDir(const std::string& name) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("ps-test-" + name);
+  // Test programs of runs side by side share the temporary folder (native
+  // runs all of /tmp): a random part and a count keep every folder apart.
+  static const unsigned run = std::random_device{}();
+  static unsigned count = 0;
+  char unique[32];
+  std::snprintf(unique, sizeof unique, "-%08x-%u", run, ++count);
+  fs::path dir = fs::temp_directory_path() / ("ps-test-" + name + unique);
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir);
+  Made().Add(dir);
   return dir.string();
 }

@@ -62,5 +62,6 @@ Picture PalettePicture(int width, int height, int colours, uint32_t seed);
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
-// A fresh empty folder for one test's files.
+// A fresh empty folder for one test's files, of a name no other test or
+// run uses; removed when the test program ends.
 std::string TempDir(const std::string& name);

@@ -2,18 +2,25 @@
 // tests/data/loader/. Every one of them holds the same 8 x 6 picture.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "tests/support/bmp_builder.h"
 
-inline std::filesystem::path LoaderDataFile(const char* name) {
-  std::string root = std::filesystem::path(__FILE__).parent_path().parent_path().u8string();
+// The test data folder comes from PS_TEST_DATA (set by scripts/test), so that
+// the tests never depend on where the source tree lies; an empty path when
+// it is not set, which makes every read fail visibly.
+inline std::filesystem::path TestDataFolder() {
+  const char* env = std::getenv("PS_TEST_DATA");
+  std::string root = env ? env : "";
 #ifdef _WIN32
   if (!root.empty() && root[0] == '/') root = "Z:" + root;  // Wine maps the Unix root to Z:
 #endif
-  return std::filesystem::u8path(root) / "data" / "loader" / name;
+  return std::filesystem::u8path(root);
 }
+
+inline std::filesystem::path LoaderDataFile(const char* name) { return TestDataFolder() / "loader" / name; }
 
 // red = 30x, green = 40y, blue = 7xy mod 256.
 inline Picture LoaderReference() {

@@ -182,7 +182,41 @@ TEST(Resize, LastTargetOfADoublingSitsJustPastTheLastSource) {
   EXPECT_EQ(big.px(199, 0)[0], 198);
   EXPECT_EQ(big.px(198, 0)[0], 197) << "position 98.5";
   EXPECT_EQ(big.px(0, 0)[0], 0);
-  ExpectSame(big, PlainEnlarge(ramp, 200, 1), "ramp");
+}
+
+// One-row enlargements worked out by hand from the kernel k(t) = 1 - 2t^2 +
+// t^3 (t < 1), 4 - 8t + 5t^2 - t^3 (1 <= t < 2). For example 2 to 3 samples
+// of {0, 90}: target 1 sits at 1 x 2 / (3 + 1.5 - 1) = 0.5714, so m = 0 and
+// x = 0.5714; the weights of sources 1 and 2 (clamped to 1) are k(0.4286) =
+// 0.7113 and k(1.4286) = -0.1399, and 90 x 0.5714 = 51.43 truncates to 51.
+TEST(Resize, EnlargingFollowsTheCubicKernelWorkedByHand) {
+  const struct {
+    std::vector<int> src;
+    std::vector<int> want;
+  } cases[] = {
+      {{0, 90}, {0, 51, 99}},
+      {{10, 200, 30}, {10, 92, 171, 199, 151, 70, 10}},
+      // 283.8 at the end: clipped to 255.
+      {{255, 0, 255}, {255, 142, 34, 3, 77, 195, 255}},
+      // Sums of -23.7, -34.1 and 292.8 around the step: clipped to 0 and 255.
+      {{0, 0, 255, 255}, {0, 0, 0, 43, 143, 242, 255, 255, 255}},
+      {{255, 255, 0, 0}, {255, 255, 255, 211, 111, 12, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    Dib24 row(int(c.src.size()), 1, 0);
+    row.Paint([&](int x, int, int ch) { return ch == 1 ? 255 - c.src[size_t(x)] : c.src[size_t(x)]; });
+    Dib24 big = Resized(row, int(c.want.size()), 1);
+    for (size_t t = 0; t < c.want.size(); ++t) {
+      EXPECT_EQ(big.px(int(t), 0)[0], c.want[t]) << c.src.size() << " to " << c.want.size() << " at " << t;
+      EXPECT_EQ(big.px(int(t), 0)[2], c.want[t]) << "red as blue";
+    }
+    // The same line standing as a column goes through the vertical pass.
+    Dib24 column(1, int(c.src.size()), 0);
+    column.Paint([&](int, int r, int) { return c.src[size_t(r)]; });
+    Dib24 tall = Resized(column, 1, int(c.want.size()));
+    for (size_t t = 0; t < c.want.size(); ++t)
+      EXPECT_EQ(tall.px(0, int(t))[1], c.want[t]) << "column, " << c.src.size() << " to " << c.want.size() << " at " << t;
+  }
 }
 
 TEST(Resize, SameSizeDoesNothingAndReportsNothing) {
@@ -237,17 +271,38 @@ TEST(Resize, AgreesWithThePlainFormulasOnRandomPictures) {
   }
 }
 
-// Exact halves are where the shrink's exact sums hand over to the plain
-// computation; these ratios make many of them.
-TEST(Resize, ShrinkRoundsExactHalvesAsThePlainAverageDoes) {
+// Exact halves are where the shrink's exact sums hand over to a slower
+// computation; each of these averages ends in exactly one half, worked out by
+// hand, and rounds up.
+TEST(Resize, ShrinkRoundsExactHalvesUp) {
   const struct {
     int w, h, W, H;
-  } cases[] = {{64, 2, 32, 1}, {60, 9, 40, 6}, {45, 27, 30, 18}, {77, 35, 55, 25}, {5, 5, 2, 2}, {4224, 3, 1920, 1}};
+    std::vector<int> src;   // grey levels, memory rows one after another
+    std::vector<int> want;  // the same for the target
+  } cases[] = {
+      {2, 1, 1, 1, {0, 1}, {1}},                  // 0.5
+      {2, 1, 1, 1, {254, 255}, {255}},            // 254.5
+      {2, 1, 1, 1, {10, 13}, {12}},               // 11.5
+      {2, 2, 1, 1, {0, 0, 1, 1}, {1}},            // 2 / 4
+      {2, 2, 1, 1, {0, 1, 2, 3}, {2}},            // 6 / 4
+      {2, 2, 1, 1, {100, 101, 101, 100}, {101}},  // 402 / 4
+      {4, 1, 1, 1, {0, 0, 0, 2}, {1}},            // 2 / 4
+      {4, 1, 2, 1, {3, 4, 1, 2}, {4, 2}},         // 3.5 and 1.5
+      // Rows weigh 1 and 0.5 (ry = 1.5), columns two by two (rx = 2), so
+      // every target divides by 3: (1 + 0 + 0.5) / 3, (3 + 4 + 0.5) / 3,
+      // (0.5 + 0 + 0) / 3 and (0.5 + 1 + 0) / 3.
+      {4, 3, 2, 2, {1, 0, 3, 4, 1, 0, 1, 0, 0, 0, 1, 0}, {1, 3, 0, 1}},
+  };
   for (const auto& c : cases) {
-    Dib24 src(c.w, c.h, uint32_t(c.w + c.W));
-    // Few distinct values make ties likely.
-    src.Paint([&](int x, int r, int ch) { return ((x * 7 + r * 3 + ch) % 4) * 3; });
-    ExpectSame(Resized(src, c.W, c.H), PlainShrink(src, c.W, c.H), std::to_string(c.w) + " to " + std::to_string(c.W));
+    Dib24 src(c.w, c.h, 0);
+    src.Paint([&](int x, int r, int) { return c.src[size_t(r * c.w + x)]; });
+    Dib24 out = Resized(src, c.W, c.H);
+    for (int r = 0; r < c.H; ++r)
+      for (int x = 0; x < c.W; ++x) {
+        const int want = c.want[size_t(r * c.W + x)];
+        for (int ch = 0; ch < 3; ++ch)
+          EXPECT_EQ(out.px(x, r)[ch], want) << c.w << "x" << c.h << " at " << x << "," << r << " byte " << ch;
+      }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "album/album_file.h"
@@ -384,40 +385,58 @@ TEST_F(LoaderTest, ClassifierKnowsTheBuiltInFormats) {
   EXPECT_EQ(ClassifyFile(Path("missing.bin"), nullptr, 0, nullptr), kClassBuiltIn) << "cannot be opened";
 }
 
-TEST(LoadErrorTable, EveryCodeHasItsText) {
+// What the user reads for each failure the loader and the plug-in host
+// report, written from what each failure means.
+TEST(LoadErrorTable, EachFailureShowsItsText) {
   struct Case {
-    int code;
+    LoadCode code;
+    int number;
     const char* text;
   } cases[] = {
-      {-1, "释放位图文件失败。"},
-      {-2, "无法打开文件。"},
-      {-3, "读取图像信息失败。"},
-      {-4, "读取图像数据失败。"},
-      {-5, "内存错误。"},
-      {-6, "确保缓冲区失败。"},
-      {-7, "没有对应的Susie32 插件。"},
-      {-8, "不支持压缩格式的图像文件。"},
-      {-9, "不是图像文件。"},
-      {-10, "解压文件失败。\n(FileEntry)"},
-      {-11, "更改SPI库失败。"},
-      {-12, "解压文件失败。\n(BufferEntry)"},
-      {-13, "内存错误。\n(FileEntry)"},
-      {-14, "内存错误。\n(BufferEntry)"},
-      {-15, "确保解压用缓冲区失败。\n(FileEntry)"},
-      {-16, "确保解压用缓冲区失败。\n(BufferEntry)"},
-      {-17, "读取压缩文件信息失败。\n(FileEntry)"},
-      {-18, "读取压缩文件信息失败。\n(BufferEntry)"},
-      {-19, "读取压缩文件信息失败。\n(FileEntry)"},
-      {-20, "读取压缩文件信息失败。\n(BufferEntry)"},
-      {-21, "无法识别文件名。"},
-      {-22, ""},
-      {-100, ""},
-      {INT32_MIN, ""},
+      {kLoadBmpFailed, -1, "释放位图文件失败。"},
+      {kLoadCannotOpen, -2, "无法打开文件。"},
+      {kLoadBadPicture, -3, "读取图像信息失败。"},
+      {kLoadPluginData, -4, "读取图像数据失败。"},
+      {kLoadPluginLock, -5, "内存错误。"},
+      {kLoadPluginBuffer, -6, "确保缓冲区失败。"},
+      {kLoadNoReader, -7, "没有对应的Susie32 插件。"},
+      {kLoadIsArchive, -8, "不支持压缩格式的图像文件。"},
+      {kLoadNotPicture, -9, "不是图像文件。"},
+      {kExtractFailed, -10, "解压文件失败。\n(FileEntry)"},
+      {kArchiveBindFailed, -11, "更改SPI库失败。"},
+      {kArchiveLockFailed, -13, "内存错误。\n(FileEntry)"},
+      {kExtractBufferFailed, -15, "确保解压用缓冲区失败。\n(FileEntry)"},
+      {kArchiveEntryFailed, -17, "读取压缩文件信息失败。\n(FileEntry)"},
+      {kArchiveEmpty, -19, "读取压缩文件信息失败。\n(FileEntry)"},
+      {kLoadNoName, -21, "无法识别文件名。"},
   };
-  for (const Case& c : cases) EXPECT_STREQ(LoadErrorText(c.code), c.text) << c.code;
-  EXPECT_EQ(LoadErrorText(0), nullptr);
-  EXPECT_EQ(LoadErrorText(5), nullptr);
+  for (const Case& c : cases) {
+    EXPECT_EQ(int(c.code), c.number) << c.text;
+    EXPECT_STREQ(LoadErrorText(c.code), c.text) << c.number;
+  }
   EXPECT_STREQ(kLoadErrorCaption, "释放图像错误");
+}
+
+// The archive operations have in-memory variants that nothing returns; each
+// keeps the text of its file variant, marked BufferEntry, one code below it.
+TEST(LoadErrorTable, InMemoryVariantsAreMarkedBufferEntry) {
+  const std::pair<int, LoadCode> variants[] = {{-12, kExtractFailed},
+                                               {-14, kArchiveLockFailed},
+                                               {-16, kExtractBufferFailed},
+                                               {-18, kArchiveEntryFailed},
+                                               {-20, kArchiveEmpty}};
+  for (const auto& [code, file] : variants) {
+    std::string want = LoadErrorText(file);
+    const size_t at = want.find("(FileEntry)");
+    ASSERT_NE(at, std::string::npos) << code;
+    want.replace(at, 11, "(BufferEntry)");
+    EXPECT_EQ(LoadErrorText(code), want) << code;
+  }
+}
+
+TEST(LoadErrorTable, CodesBeyondTheTableShowAnEmptyTextAndSuccessesNone) {
+  for (int code : {-22, -23, -100, INT32_MIN}) EXPECT_STREQ(LoadErrorText(code), "") << code;
+  for (int code : {0, 1, 5, INT32_MAX}) EXPECT_EQ(LoadErrorText(code), nullptr) << code;
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ class AlbumWallpaperTest : public ::testing::Test {
   void SetUp() override { dir_ = TempDir("album-wallpaper"); }
   fs::path Path(const char* name) const { return fs::path(dir_) / name; }
   std::string dir_;
+  testdesk::WallpaperGuard wallpaper_;  // these tests set the wallpaper
 };
 
 TEST_F(AlbumWallpaperTest, BothVersionsBecomeTheCentredWallpaperBitmap) {

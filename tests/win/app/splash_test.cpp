@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/splash.h"
+#include "tests/win/app/fake_clock.h"
+#include "ui/app.h"
 
 namespace {
 
@@ -100,20 +102,104 @@ TEST(Splash, AKeyOrAButtonClosesItAndIsSwallowed) {
   }
 }
 
-TEST(Splash, ClosesByItselfAfterTwoAndAHalfSeconds) {
+TEST(Splash, ClosesByItselfWhenItsTimerOfTwoAndAHalfSecondsRuns) {
+  traytest::FakeClock clock;
   HiddenOwner owner;
   CSplashWnd::EnableSplashScreen(true);
-  const DWORD start = GetTickCount();
+  CSplashWnd::ShowSplashScreen(owner.hwnd());
+  HWND splash = CSplashWnd::Current();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_EQ(clock.Period(splash, 1), 2500u);
+  Pump();
+  EXPECT_EQ(CSplashWnd::Current(), splash) << "up until the tick";
+  ASSERT_TRUE(clock.Fire(splash, 1));
+  EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  EXPECT_FALSE(IsWindow(splash));
+  EXPECT_FALSE(clock.Running(splash, 1)) << "the timer goes with the window";
+}
+
+// A press closes it early, and its timer with it.
+TEST(Splash, APressStopsTheTimer) {
+  traytest::FakeClock clock;
+  HiddenOwner owner;
+  CSplashWnd::EnableSplashScreen(true);
+  CSplashWnd::ShowSplashScreen(owner.hwnd());
+  HWND splash = CSplashWnd::Current();
+  ASSERT_NE(splash, nullptr);
+  MSG m = Message(WM_KEYDOWN);
+  EXPECT_TRUE(CSplashWnd::PreTranslateAppMessage(&m));
+  EXPECT_FALSE(clock.Running(splash, 1));
+}
+
+// A window that counts the presses that reach it.
+struct PressTarget {
+  PressTarget() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_KEYDOWN || m == WM_LBUTTONDOWN) ++*reinterpret_cast<int*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+      return DefWindowProcW(h, m, w, l);
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"PsTestPressTarget";
+    RegisterClassW(&wc);
+    hwnd = CreateWindowExW(0, L"PsTestPressTarget", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&presses));
+  }
+  ~PressTarget() { DestroyWindow(hwnd); }
+  HWND hwnd;
+  int presses = 0;
+};
+
+// The program's filter sees what every loop of the thread takes, not only
+// the main loop: a press during a dialog or any other modal loop closes the
+// splash and goes no further.
+TEST(Splash, PressesInsideModalLoopsCloseItToo) {
+  HiddenOwner owner;
+  PressTarget target;
+  ui::SetMessageFilter(&CSplashWnd::PreTranslateAppMessage);
+  CSplashWnd::EnableSplashScreen(true);
+
+  // A loop of its own, as a window that runs modally has.
   CSplashWnd::ShowSplashScreen(owner.hwnd());
   ASSERT_NE(CSplashWnd::Current(), nullptr);
-  while (CSplashWnd::Current() && GetTickCount() - start < 6000) {
-    Pump();
-    Sleep(20);
-  }
-  const DWORD elapsed = GetTickCount() - start;
+  PostMessageW(target.hwnd, WM_KEYDOWN, 'A', 0);
+  Pump();
   EXPECT_EQ(CSplashWnd::Current(), nullptr);
-  EXPECT_GE(elapsed, 2400u);
-  EXPECT_LT(elapsed, 4500u);
+  EXPECT_EQ(target.presses, 0) << "the press was consumed";
+  PostMessageW(target.hwnd, WM_KEYDOWN, 'A', 0);
+  Pump();
+  EXPECT_EQ(target.presses, 1) << "without a splash, presses pass";
+
+  // A system dialog box loop: a click, then Cancel, posted before it runs.
+  CSplashWnd::ShowSplashScreen(owner.hwnd());
+  ASSERT_NE(CSplashWnd::Current(), nullptr);
+  struct {
+    DLGTEMPLATE t;
+    WORD menu, cls, title;
+  } tmpl{};
+  tmpl.t.style = WS_POPUP | DS_MODALFRAME;
+  tmpl.t.cx = 50;
+  tmpl.t.cy = 20;
+  static int s_presses;
+  s_presses = 0;
+  INT_PTR r = DialogBoxIndirectParamW(
+      GetModuleHandleW(nullptr), &tmpl.t, owner.hwnd(),
+      [](HWND d, UINT m, WPARAM, LPARAM) -> INT_PTR {
+        if (m == WM_INITDIALOG) {
+          PostMessageW(d, WM_LBUTTONDOWN, 0, 0);
+          PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+          return TRUE;
+        }
+        if (m == WM_LBUTTONDOWN) ++s_presses;
+        if (m == WM_COMMAND) EndDialog(d, IDCANCEL);
+        return FALSE;
+      },
+      0);
+  EXPECT_EQ(r, IDCANCEL);
+  EXPECT_EQ(CSplashWnd::Current(), nullptr) << "the click inside the dialog closed it";
+  EXPECT_EQ(s_presses, 0) << "and was consumed";
+  ui::SetMessageFilter(nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 
 using testdesk::FakeShellDesktop;
 using testdesk::Pump;
+using testdesk::PumpUntil;
 
 constexpr DWORD kWait = 15000;
 constexpr COLORREF kOpaque = RGB(1, 2, 3);
@@ -55,8 +56,13 @@ TEST_P(StartupGuardTest, SplashAndIconTextFollowTheirSettings) {
   ASSERT_TRUE(p.Start(ProgramPath(), args));
   HWND main = c.direct ? p.WaitWindow(L"#32770", L"墙纸设置", kWait) : p.WaitWindow(nullptr, L"TrayIconHandler", kWait);
   ASSERT_NE(main, nullptr);
-  // The child reaches the list view with a sent message: let it through.
-  Pump(1000);
+  // The child's start-up is over once its message loop answers; meanwhile it
+  // reaches the list view with sent messages, which this wait lets through.
+  DWORD_PTR answer = 0;
+  ASSERT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, kWait, &answer), 0) << "the child does not answer";
+  // The answer can come while the child waits on the list view, before this
+  // thread has handled what the child sent; a transparent text is awaited.
+  if (c.textTransparent) PumpUntil(kWait, [&] { return shell.TextBackground() == CLR_NONE; });
   HWND splash = p.WaitWindow(L"ParlourscapeSplash", nullptr, 0);
   EXPECT_EQ(splash != nullptr && IsWindowVisible(splash), c.splashShown);
   EXPECT_EQ(shell.TextBackground() == CLR_NONE, c.textTransparent);

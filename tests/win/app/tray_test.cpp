@@ -9,6 +9,7 @@
 #include "settings/setting_io_win.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/win/app/fake_clock.h"
 #include "tests/win/app/tray_frame.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 #include "ui/app.h"
@@ -18,7 +19,6 @@ namespace {
 
 using namespace traytest;
 using testdesk::Pump;
-using testdesk::PumpUntil;
 
 class TrayFrameTest : public testing::Test {
  protected:
@@ -31,6 +31,7 @@ class TrayFrameTest : public testing::Test {
     StopFrame(&log, frame);
     ui::SetMessageBoxHook(nullptr);
   }
+  FakeClock clock;  // before the frame, so that it sees every timer
   TrayLog log;
   TestFrame* frame = nullptr;
   HWND hwnd = nullptr;
@@ -175,7 +176,7 @@ TEST_F(TrayFrameTest, WindowCommandsOpenOneWindowWithItsOwnerAndTip) {
       window = w;
       mainInside = ui::MainWindow();
       // The first blink tick shows the window's tip.
-      PumpUntil(1500, [&] { return !log.calls.empty(); });
+      clock.Fire(hwnd, kBlinkTimer);
       during = log.calls;
       return INT_PTR(IDOK);
     };
@@ -199,18 +200,22 @@ TEST_F(TrayFrameTest, WindowCommandsOpenOneWindowWithItsOwnerAndTip) {
 
 TEST_F(TrayFrameTest, IconBlinksWhileAWindowIsOpenAndReturnsAfter) {
   std::vector<NotifyCall> during;
+  std::vector<UINT> periods;
   frame->body = [&](HWND, TrayWindowKind) {
     log.calls.clear();
-    DWORD start = GetTickCount();
-    Pump(200);
+    Pump(0);
     EXPECT_TRUE(log.calls.empty()) << "the icon keeps still until the first tick";
-    PumpUntil(3000, [&] { return log.calls.size() >= 4; });
+    for (int tick = 0; tick < 4; ++tick) {
+      periods.push_back(clock.Period(hwnd, kBlinkTimer));
+      EXPECT_TRUE(clock.Fire(hwnd, kBlinkTimer)) << tick;
+    }
+    periods.push_back(clock.Period(hwnd, kBlinkTimer));
     during = log.calls;
-    EXPECT_GE(GetTickCount() - start, 1400u) << "one change every 500 ms";
     return INT_PTR(IDOK);
   };
   SendMessageW(hwnd, WM_COMMAND, ID_TRAY_OPEN_ALBUM, 0);
-  ASSERT_GE(during.size(), 4u);
+  EXPECT_EQ(periods, std::vector<UINT>(5, 500u)) << "one change every 500 ms";
+  ASSERT_EQ(during.size(), 4u);
   for (size_t i = 0; i < during.size(); ++i) {
     EXPECT_EQ(during[i].operation, DWORD(NIM_MODIFY)) << i;
     EXPECT_EQ(during[i].iconId, UINT(i % 2 == 0 ? IDI_TRAY : IDI_TRAY_BLINK)) << i;
@@ -219,9 +224,8 @@ TEST_F(TrayFrameTest, IconBlinksWhileAWindowIsOpenAndReturnsAfter) {
   const NotifyCall& back = log.calls.back();
   EXPECT_EQ(back.iconId, UINT(IDI_TRAY));
   EXPECT_EQ(back.tip, L"Parlourscape");
-  size_t after = log.calls.size();
-  Pump(700);
-  EXPECT_EQ(log.calls.size(), after) << "the blink has stopped";
+  EXPECT_FALSE(clock.Running(hwnd, kBlinkTimer)) << "the blink has stopped";
+  EXPECT_EQ(clock.Period(hwnd, kWatchTimer), 500u) << "the wallpaper watch goes on";
 }
 
 TEST_F(TrayFrameTest, BusyFrameRefusesAndRaisesTheOpenWindow) {
@@ -401,6 +405,81 @@ TEST_F(TrayFrameTest, HelpFileThatIsNotThereIsReported) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, L"启动帮助文件失败。\n没有找到帮助文件(Plscape.chm)。");
   EXPECT_EQ(boxes[0].owner, hwnd);
+}
+
+// After a restart of the shell (Explorer crashed, say) the icon is gone from
+// the tray until the program adds it again; without it the program can be
+// neither reached nor ended.
+TEST_F(TrayFrameTest, ShellRestartAddsTheIconAgainAsItWas) {
+  const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+  ASSERT_NE(taskbarCreated, 0u);
+  log.calls.clear();
+  SendMessageW(hwnd, taskbarCreated, 0, 0);
+  ASSERT_EQ(log.calls.size(), 1u);
+  EXPECT_EQ(log.calls[0].operation, DWORD(NIM_ADD));
+  EXPECT_EQ(log.calls[0].iconId, UINT(IDI_TRAY));
+  EXPECT_EQ(log.calls[0].tip, L"Parlourscape");
+  EXPECT_EQ(log.calls[0].record.hWnd, hwnd);
+  EXPECT_EQ(log.calls[0].record.uID, 200u);
+  EXPECT_EQ(log.calls[0].record.uCallbackMessage, 3024u);
+
+  // Mid-blink: the icon and tip of that moment, and the blink goes on.
+  std::vector<NotifyCall> added;
+  bool blinking = false;
+  frame->body = [&](HWND, TrayWindowKind) {
+    clock.Fire(hwnd, kBlinkTimer);
+    clock.Fire(hwnd, kBlinkTimer);  // now the blink icon
+    log.calls.clear();
+    SendMessageW(hwnd, taskbarCreated, 0, 0);
+    added = log.calls;
+    blinking = clock.Period(hwnd, kBlinkTimer) == 500;
+    return INT_PTR(IDOK);
+  };
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_OPEN_ALBUM, 0);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].operation, DWORD(NIM_ADD));
+  EXPECT_EQ(added[0].iconId, UINT(IDI_TRAY_BLINK));
+  EXPECT_EQ(added[0].tip, L"Parlourscape【相册浏览中】");
+  EXPECT_TRUE(blinking);
+}
+
+// Help (57670) opens the version page of the settings sheet; a build without
+// the sheet names the program and its version instead.
+TEST_F(TrayFrameTest, HelpOpensTheVersionPageOrNamesTheVersion) {
+  std::vector<ui::MessageBoxCall> boxes;
+  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
+    boxes.push_back(c);
+    return IDOK;
+  });
+  SendMessageW(hwnd, WM_COMMAND, 57670, 0);
+  ASSERT_EQ(log.opened.size(), 1u);
+  EXPECT_EQ(log.opened[0].kind, TrayWindowKind::kVersionSheet);
+  EXPECT_EQ(log.opened[0].parent, nullptr);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(frame->IsIdle());
+
+  frame->noWindows = true;
+  log.opened.clear();
+  SendMessageW(hwnd, WM_COMMAND, 57670, 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"Parlourscape 3.5");
+  EXPECT_EQ(boxes[0].caption, L"Parlourscape");
+  EXPECT_EQ(boxes[0].owner, hwnd);
+  EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+  EXPECT_TRUE(frame->IsIdle());
+  EXPECT_EQ(log.calls.back().tip, L"Parlourscape");
+
+  // While another window is open, Help does nothing.
+  frame->noWindows = false;
+  boxes.clear();
+  frame->body = [&](HWND, TrayWindowKind) {
+    SendMessageW(hwnd, WM_COMMAND, 57670, 0);
+    return INT_PTR(IDOK);
+  };
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_CALENDAR, 0);
+  ASSERT_EQ(log.opened.size(), 1u);
+  EXPECT_EQ(log.opened[0].kind, TrayWindowKind::kCalendar);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(TrayFrameTest, ExitRemovesTheIconAndEndsTheLoop) {

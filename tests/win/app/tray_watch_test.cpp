@@ -12,13 +12,13 @@
 #include "desktop/wallpaper.h"
 #include "res/resource.h"
 #include "tests/support/process_win.h"
+#include "tests/win/app/fake_clock.h"
 #include "tests/win/app/tray_frame.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 
 namespace {
 
 using namespace traytest;
-using testdesk::Pump;
 using testdesk::PumpUntil;
 
 constexpr COLORREF kBox = RGB(1, 2, 3);
@@ -49,6 +49,7 @@ class TrayWatchTest : public testing::Test {
   void TearDown() override { StopFrame(&log, frame); }
   void SetAt(int v) { CSettingIO().Write(settings::kDtPaneModeAt, v); }
 
+  FakeClock clock;  // before the frame, so that it sees every timer
   testdesk::WallpaperGuard wallpaper;
   testdesk::SettingsGuard settingsGuard{{settings::kDtPaneModeAt.key}};
   testdesk::FakeShellDesktop shell;
@@ -64,43 +65,52 @@ TEST_F(TrayWatchTest, SnapshotIsTakenAtConstruction) {
   EXPECT_EQ(std::memcmp(&now, &frame->wallpaperSnapshot(), sizeof now), 0);
 }
 
-TEST_F(TrayWatchTest, ChangeByAnotherProcessIsSeenWithinASecond) {
+TEST_F(TrayWatchTest, ChangeByAnotherProcessIsSeenAtTheNextWatchTick) {
   SetAt(1);
-  Pump(700);
-  EXPECT_EQ(shell.TextBackground(), kBox) << "nothing changed, nothing re-applied";
+  EXPECT_EQ(clock.Period(hwnd, kWatchTimer), 500u) << "the watch runs from the start";
+  ASSERT_TRUE(clock.Fire(hwnd, kWatchTimer));
+  EXPECT_FALSE(clock.Running(hwnd, kTransparencyTimer)) << "nothing changed, nothing to re-apply";
+  EXPECT_EQ(shell.TextBackground(), kBox);
 
   ChangePatternElsewhere(L"1 2 3 4 5 6 7 8");
-  DWORD start = GetTickCount();
-  EXPECT_TRUE(PumpUntil(1000, [&] { return shell.TextBackground() == CLR_NONE; }))
-      << "not transparent after " << GetTickCount() - start << " ms";
+  ASSERT_TRUE(clock.Fire(hwnd, kWatchTimer));
+  EXPECT_EQ(clock.Period(hwnd, kTransparencyTimer), 10u) << "re-applied 10 ms after the change is seen";
+  EXPECT_EQ(shell.TextBackground(), kBox) << "not at once";
   const uint8_t rows[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   EXPECT_EQ(std::memcmp(frame->wallpaperSnapshot().pattern, rows, 8), 0) << "the new settings are remembered";
+  ASSERT_TRUE(clock.Fire(hwnd, kTransparencyTimer));
+  EXPECT_EQ(shell.TextBackground(), CLR_NONE);
+  EXPECT_FALSE(clock.Running(hwnd, kTransparencyTimer)) << "once";
+  EXPECT_EQ(clock.Period(hwnd, kWatchTimer), 500u) << "the watch goes on";
 
   // Once seen, the same settings do not trigger again.
   shell.SetTextBackground(kBox);
-  Pump(1100);
+  ASSERT_TRUE(clock.Fire(hwnd, kWatchTimer));
+  EXPECT_FALSE(clock.Running(hwnd, kTransparencyTimer));
   EXPECT_EQ(shell.TextBackground(), kBox);
 }
 
 TEST_F(TrayWatchTest, ChangeIsRememberedButLeftAloneWithoutTheSetting) {
   SetAt(0);
   ChangePatternElsewhere(L"8 7 6 5 4 3 2 1");
-  EXPECT_TRUE(PumpUntil(1500, [&] { return frame->wallpaperSnapshot().pattern[0] == 8; }));
-  Pump(200);
+  ASSERT_TRUE(clock.Fire(hwnd, kWatchTimer));
+  EXPECT_EQ(frame->wallpaperSnapshot().pattern[0], 8);
+  ASSERT_TRUE(clock.Fire(hwnd, kTransparencyTimer));
   EXPECT_EQ(shell.TextBackground(), kBox);
 }
 
 TEST_F(TrayWatchTest, SystemColourNoticeReappliesHalfASecondLater) {
   SetAt(1);
   SendMessageW(hwnd, WM_SYSCOLORCHANGE, 0, 0);
-  Pump(200);
+  EXPECT_EQ(clock.Period(hwnd, kTransparencyTimer), 500u);
   EXPECT_EQ(shell.TextBackground(), kBox) << "not at once";
-  EXPECT_TRUE(PumpUntil(1500, [&] { return shell.TextBackground() == CLR_NONE; }));
+  ASSERT_TRUE(clock.Fire(hwnd, kTransparencyTimer));
+  EXPECT_EQ(shell.TextBackground(), CLR_NONE);
 
   SetAt(0);
   shell.SetTextBackground(kBox);
   SendMessageW(hwnd, WM_SYSCOLORCHANGE, 0, 0);
-  Pump(900);
+  ASSERT_TRUE(clock.Fire(hwnd, kTransparencyTimer));
   EXPECT_EQ(shell.TextBackground(), kBox) << "DtPaneModeAt 0: nothing happens";
 }
 
@@ -108,7 +118,10 @@ TEST_F(TrayWatchTest, RestoringTheBackgroundComesBackTransparent) {
   // The restore's own colour notice reaches the tray window.
   SetAt(1);
   SendMessageW(hwnd, WM_COMMAND, ID_TRAY_ICON_TEXT_RESTORE, 0);
-  EXPECT_TRUE(PumpUntil(1500, [&] { return shell.TextBackground() == CLR_NONE; }));
+  ASSERT_TRUE(PumpUntil(5000, [&] { return clock.Running(hwnd, kTransparencyTimer); })) << "no colour notice";
+  EXPECT_EQ(clock.Period(hwnd, kTransparencyTimer), 500u);
+  ASSERT_TRUE(clock.Fire(hwnd, kTransparencyTimer));
+  EXPECT_EQ(shell.TextBackground(), CLR_NONE);
 }
 
 }  // namespace

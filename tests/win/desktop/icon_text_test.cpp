@@ -50,9 +50,9 @@ TEST(IconText, RestoreKeepsTheDesktopColourAndAnnouncesIt) {
   SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountColourChanges));
   COLORREF before = GetSysColor(COLOR_BACKGROUND);
   EXPECT_TRUE(RestoreIconTextBackground());
-  Pump(100);
+  EXPECT_TRUE(testdesk::PumpUntil(5000, [&] { return changes >= 1; }))
+      << "windows hear that the system colours changed";
   EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), before);
-  EXPECT_GE(changes, 1) << "windows hear that the system colours changed";
   DestroyWindow(w);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "settings/setting_io_win.h"
 #include "settings/setting_keys.h"
 
@@ -30,16 +33,49 @@ TEST_F(SettingsTest, StoreLivesUnderTheCompanyAndTitleKey) {
 }
 
 TEST_F(SettingsTest, FreshStoreReadsEveryDefault) {
-  for (const IntSetting& s : settings::kAllInts) EXPECT_EQ(io.Get(s), s.def) << s.key;
-  for (const TextSetting& s : settings::kAllTexts) EXPECT_EQ(io.Get(s), s.def) << s.key;
-  // A few defaults spelt out, so that a slip in the table shows.
-  EXPECT_EQ(io.Get(settings::kDoubleClickModeL), 2);
-  EXPECT_EQ(io.Get(settings::kAlbumSortIndex), 3);
-  EXPECT_EQ(io.Get(settings::kDirListSamSize), 64);
-  EXPECT_EQ(io.Get(settings::kJpegQuality), 80);
-  EXPECT_EQ(io.Get(settings::kCalColSunday), 0x0000FF);
-  EXPECT_EQ(io.Get(settings::kCalColSaturday), 0xFF0000);
-  EXPECT_EQ(io.Get(settings::kCalColMonth), 0x00FFFF);
+  // Every integer key of section DefaultData with its default, written out
+  // from the key list rather than taken from the program's own table.
+  const struct {
+    const wchar_t* key;
+    int def;
+  } ints[] = {
+      {L"SplashMode", 1},          {L"DtPaneModeEx", 0},         {L"DtPaneModeAt", 0},
+      {L"DtPaneModeWp", 0},        {L"DoubleClickModeL", 2},     {L"BackMode", 1},
+      {L"BackColor", 0},           {L"TentativeMoveSize", 1},    {L"BackXYMushi", 1},
+      {L"WakuSize", 4},            {L"WakuColor", 0xFFFFFF},     {L"GRAPH_HOKAN_FLG", 1},
+      {L"KABE_HOKAN_FLG", 1},      {L"MOUSE_SIZE_MODE", 1},      {L"MOUSE_SIZE_XY_MODE", 1},
+      {L"PreviewMode", 1},         {L"ALBUM_PREV_HOKAN", 1},     {L"AlbumSortSw", 1},
+      {L"AlbumSortIndex", 3},      {L"SaveFilterIndex", 1},      {L"JpegQuality", 80},
+      {L"DirectPosInfo", 0},       {L"DIRECT_PREV_HOKAN", 1},    {L"DirList_SeparateMode", 1},
+      {L"DirList_NewWindow", 0},   {L"DirList_ReportMode", 0},   {L"DirList_SamColor", 3},
+      {L"DirList_SamSize", 64},    {L"ArchiveOpenMode", 1},      {L"Cal_GuideFlg", 1},
+      {L"Cal_SetMoveFlg", 0},      {L"Cal_PaintColor", 0},       {L"Cal_ColSunday", 0x0000FF},
+      {L"Cal_ColSaturday", 0xFF0000}, {L"Cal_ColHoliday", 0xFF00FF}, {L"Cal_ColWeekday", 0xFFFFFF},
+      {L"Cal_ColYear", 0xFFFFFF},  {L"Cal_ColMonth", 0x00FFFF},  {L"Cal_ColShadow", 0},
+      {L"Cal_ColWaku", 0xFFFFFF},  {L"Cal_UseShadow", 1},        {L"Cal_UseWaku", 0},
+      {L"Cal_FontStyle", 1},       {L"Cal_FontSize", 24},        {L"Cal_Margine", 8},
+      {L"Cal_MargSpace", 3},       {L"Cal_Pattern", 0},
+  };
+  ASSERT_EQ(std::size(settings::kAllInts), std::size(ints)) << "a key too many or too few";
+  for (const auto& want : ints) {
+    const IntSetting* found = nullptr;
+    for (const IntSetting& s : settings::kAllInts)
+      if (std::wstring(s.key) == want.key) found = &s;
+    ASSERT_NE(found, nullptr) << "no key " << testing::PrintToString(std::wstring(want.key));
+    EXPECT_EQ(io.Get(*found), want.def) << testing::PrintToString(std::wstring(want.key));
+  }
+  const struct {
+    const wchar_t* key;
+    const wchar_t* def;
+  } texts[] = {{L"SpiFold", L""}, {L"SaveDefaultPath", L""}, {L"Cal_FontName", L"\u5B8B\u4F53         "}};
+  ASSERT_EQ(std::size(settings::kAllTexts), std::size(texts));
+  for (const auto& want : texts) {
+    const TextSetting* found = nullptr;
+    for (const TextSetting& s : settings::kAllTexts)
+      if (std::wstring(s.key) == want.key) found = &s;
+    ASSERT_NE(found, nullptr) << "no key " << testing::PrintToString(std::wstring(want.key));
+    EXPECT_EQ(io.Get(*found), want.def) << testing::PrintToString(std::wstring(want.key));
+  }
   // The font name is thirteen bytes in code page 936: "宋体" and nine blanks.
   std::wstring font = io.Get(settings::kCalFontName);
   char bytes[64] = {};
