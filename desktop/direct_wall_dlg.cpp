@@ -19,6 +19,8 @@ constexpr wchar_t kWorkFileText[] = L"生成墙纸文件失败。";
 constexpr wchar_t kTooManyText[] = L"不能再打开更多目录。\n请关闭不需要的目录。";
 constexpr wchar_t kTooLongText[] = L"路径太长。";
 
+constexpr UINT_PTR kCloseRetryTimer = 1;
+
 constexpr int kChoiceIds[] = {IDC_DIRECT_CENTER, IDC_DIRECT_TILE, IDC_DIRECT_STRETCH, IDC_DIRECT_FIT,
                               IDC_DIRECT_FILL};
 
@@ -317,8 +319,12 @@ void CDirectWallDlg::OnOK() {
 
 void CDirectWallDlg::OnCancel() {
   // A browser's build pumps messages with this window disabled; a close
-  // arriving then would pull the listing from under it.
-  if (Building()) return;
+  // arriving then would pull the listing from under it, and a dropped one
+  // would leave a direct-mode program running. Try again shortly.
+  if (Building()) {
+    SetTimer(hwnd(), kCloseRetryTimer, 100, nullptr);
+    return;
+  }
   CloseBrowsers();
   if (!workFile_.empty()) DeleteFileW(workFile_.c_str());
   CSettingIO io;
@@ -359,6 +365,13 @@ INT_PTR CDirectWallDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wp));
       return TRUE;
+    case WM_TIMER:
+      if (wp == kCloseRetryTimer) {
+        KillTimer(hwnd(), kCloseRetryTimer);
+        OnCancel();
+        return TRUE;
+      }
+      break;
     case kDirectPickMessage:
       TakePath(reinterpret_cast<const wchar_t*>(wp));
       return TRUE;

@@ -397,6 +397,34 @@ TEST_F(DirectWallTest, OneSharedPlaceClosesTheOtherKindOfBrowser) {
   EXPECT_EQ(dlg_->OpenBrowserCount(), 1);
 }
 
+// Closes itself in the middle of its folder browser's first build.
+class ClosedDuringBuild final : public CDirectWallDlg {
+ public:
+  using CDirectWallDlg::CDirectWallDlg;
+  std::unique_ptr<browser::ThumbProgress> CreateThumbProgress(HWND parent) override {
+    return std::make_unique<TestProgress>(parent, -1, [this] {
+      if (closes_++ == 0) SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+  }
+  int closes_ = 0;
+};
+
+TEST_F(DirectWallTest, ACloseDuringABrowserBuildIsCarriedOutAfterIt) {
+  WritePic("a.bmp", Solid(8, 8, Rgb{1, 2, 3}));
+  WritePic("b.bmp", Solid(8, 8, Rgb{1, 2, 3}));
+  auto* dlg = new ClosedDuringBuild(L"", nullptr, nullptr);
+  dlg_.reset(dlg);
+  ASSERT_TRUE(dlg->Create());
+  ASSERT_TRUE(dlg->TakePath((dir_.path() / "pics").c_str()));
+  ASSERT_GE(dlg->closes_, 1);
+  ASSERT_TRUE(dlg->hwnd()) << "not closed under the running build";
+  ASSERT_TRUE(dlg->FolderWindow(0) && dlg->FolderWindow(0)->hwnd());
+  testdesk::Pump(600);
+  EXPECT_EQ(dlg->hwnd(), nullptr) << "closed once the build was over";
+  EXPECT_EQ(dlg->Result(), IDCANCEL);
+  EXPECT_EQ(dlg->OpenBrowserCount(), 0);
+}
+
 TEST_F(DirectWallTest, NewWindowModeStopsAtTenBrowsers) {
   settings_.Set(settings::kDirListNewWindow, 1);
   Open(L"");
