@@ -1,8 +1,8 @@
 // The single-picture window's preview of a 12 MP JPEG given on the command
 // line: the program's portable path (loader at full size, the BMP work file
-// written and read back as the window does, one interpolated shrink to the
-// preview box) against its floor, libjpeg-turbo decoding the same file at
-// full size and nothing else.
+// written as the window does, the decoded picture kept, one interpolated
+// shrink to the preview box) against its floor, libjpeg-turbo decoding the
+// same file at full size and nothing else.
 //
 //   direct_bench run JPEG WORKDIR RUNS  prints {"ours": [...], "floor": [...]}:
 //                                       processor milliseconds per preview
@@ -78,11 +78,12 @@ bool Preview(const fs::path& jpeg, const fs::path& workFile) {
   uint8_t* dib = nullptr;
   const int size = LoadPicture(jpeg, &dib, 0, nullptr, 0, nullptr, nullptr);
   if (size < 0) return false;
-  const bool written = WriteBmpFile(workFile, dib, size_t(size));
-  DibFree(dib);
-  if (!written) return false;
+  if (!WriteBmpFile(workFile, dib, size_t(size))) {
+    DibFree(dib);
+    return false;
+  }
   DibImage picture;
-  if (!picture.LoadBmpFile(workFile, 0, true)) return false;
+  if (!picture.Attach(dib, size_t(size), true)) return false;
   const DibSize s = picture.GetSize();
   const WallRect r = PreviewPlacement(s.cx, s.cy < 0 ? -s.cy : s.cy, kBoxWidth, kBoxHeight);
   if (!picture.Resize(r.width, r.height)) return false;

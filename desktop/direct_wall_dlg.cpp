@@ -158,9 +158,9 @@ bool CDirectWallDlg::LoadSourcePath() {
   const bool written = !workFile_.empty() &&
                        (CreateDirectoryW(paths_.albumFolder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) &&
                        WriteBmpFile(workFile_, dib, size_t(size));
-  DibFree(dib);
   picture_.Free();
   if (!written) {
+    DibFree(dib);
     // A half-written work file must not be taken for a picture later.
     if (!workFile_.empty()) DeleteFileW(workFile_.c_str());
     path_.clear();
@@ -169,8 +169,10 @@ bool CDirectWallDlg::LoadSourcePath() {
     return false;
   }
   path_ = workFile_;
+  // The picture is the one just written: keep it (as 24-bit) rather than
+  // read 36 MB of a 12 MP photograph back from the disk.
   HDC dc = GetDC(hwnd());
-  const bool read = picture_.LoadBmpFile(path_, 0, dc);
+  const bool read = picture_.Attach(dib, size_t(size), dc);
   ReleaseDC(hwnd(), dc);
   if (!read) {
     picture_.Free();
