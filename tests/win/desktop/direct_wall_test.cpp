@@ -41,7 +41,8 @@ std::wstring Lower(std::wstring s) {
 class DirectWallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sub : {"win", "prog", "local", "plugins", "work", "pics"}) fs::create_directories(dir_.path() / sub);
+    for (const char* sub : {"win", "prog", "local", "plugins", "work", "pics"})
+      fs::create_directories(dir_.path() / sub);
     candidates_.windowsFolder = (dir_.path() / "win").wstring();
     candidates_.programFolder = (dir_.path() / "prog").wstring();
     candidates_.localDataFolder = (dir_.path() / "local").wstring();
@@ -436,7 +437,8 @@ TEST_F(DirectWallTest, NewWindowModeStopsAtTenBrowsers) {
   EXPECT_EQ(dlg_->OpenBrowserCount(), kDirectBrowserSlots);
   EXPECT_TRUE(messages_.texts.empty());
   dlg_->TakePath((dir_.path() / "pics").c_str());
-  EXPECT_EQ(messages_.texts, std::vector<std::wstring>{L"不能再打开更多目录。\n请关闭不需要的目录。"});
+  const std::vector<std::wstring> tooMany{L"不能再打开更多目录。\n请关闭不需要的目录。"};
+  EXPECT_EQ(messages_.texts, tooMany);
   EXPECT_EQ(dlg_->OpenBrowserCount(), kDirectBrowserSlots);
   Close();
 }
