@@ -164,6 +164,21 @@ def main():
                   f"<= {limit:g}: {'met' if ok else 'MISSED'}")
             if not ok:
                 missed.append(f"thumbnails vs {name}")
+    if len(sys.argv) > 6:
+        with open(sys.argv[6]) as f:
+            doc = json.load(f)
+        mine_d, floor_d = sorted(doc["ours"]), sorted(doc["floor"])
+        print()
+        print("Single-picture window: a 12 MP JPEG from the command line to its preview")
+        what = "preview (ours: loader + work file + shrink)"
+        print(f"{what:<46} {mine_d[0]:>7.2f} ({mine_d[len(mine_d) // 2]:>6.2f})")
+        ratio = mine_d[0] / floor_d[0]
+        ok = ratio <= 1.2
+        name = "libjpeg-turbo full-size decode (floor)"
+        print(f"  vs {name:<42} {floor_d[0]:>7.2f} ({floor_d[len(floor_d) // 2]:>6.2f})  x {ratio:.3f}  "
+              f"<= 1.2: {'met' if ok else 'MISSED'}")
+        if not ok:
+            missed.append("single-picture preview vs full-size decode")
     print()
     print(f"numpy copy of the same picture: {peer['numpy copy'][0]:.3f} ms")
     print("goals missed: " + (", ".join(missed) if missed else "none"))

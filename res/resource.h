@@ -43,6 +43,8 @@
 #define IDC_DIRECT_STRETCH 1052
 #define IDC_DIRECT_PREVIEW 1053
 #define IDC_DIRECT_CLEAR 1054
+#define IDC_DIRECT_FIT 1160
+#define IDC_DIRECT_FILL 1161
 
 // Album: picture panel and picture dialogs.
 #define IDD_IMAGE_PANEL 132

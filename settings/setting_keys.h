@@ -47,6 +47,9 @@ constexpr IntSetting kJpegQuality{L"JpegQuality", 80};
 // Single-picture window and browsers.
 constexpr IntSetting kDirectPosInfo{L"DirectPosInfo", 0};
 constexpr IntSetting kDirectPrevHokan{L"DIRECT_PREV_HOKAN", 1};
+// The single-picture window's Fit (1) or Fill (2), rendered by the program and
+// applied centred; 0: the style of DirectPosInfo.
+constexpr IntSetting kDirectFitFill{L"DirectFitFill", 0};
 constexpr IntSetting kDirListSeparateMode{L"DirList_SeparateMode", 1};
 constexpr IntSetting kDirListNewWindow{L"DirList_NewWindow", 0};
 constexpr IntSetting kDirListReportMode{L"DirList_ReportMode", 0};
@@ -87,7 +90,7 @@ constexpr IntSetting kAllInts[] = {
     kSplashMode, kDtPaneModeEx, kDtPaneModeAt, kDtPaneModeWp, kDoubleClickModeL, kBackMode, kBackColor,
     kTentativeMoveSize, kBackXYMushi, kWakuSize, kWakuColor, kGraphHokanFlg, kKabeHokanFlg, kMouseSizeMode,
     kMouseSizeXyMode, kPreviewMode, kAlbumPrevHokan, kAlbumSortSw, kAlbumSortIndex, kSaveFilterIndex,
-    kJpegQuality, kDirectPosInfo, kDirectPrevHokan, kDirListSeparateMode, kDirListNewWindow,
+    kJpegQuality, kDirectPosInfo, kDirectPrevHokan, kDirectFitFill, kDirListSeparateMode, kDirListNewWindow,
     kDirListReportMode, kDirListSamColor, kDirListSamSize, kArchiveOpenMode, kCalGuideFlg, kCalSetMoveFlg,
     kCalPaintColor, kCalColSunday, kCalColSaturday, kCalColHoliday, kCalColWeekday, kCalColYear,
     kCalColMonth, kCalColShadow, kCalColWaku, kCalUseShadow, kCalUseWaku, kCalFontStyle, kCalFontSize,

@@ -1,7 +1,6 @@
 // The start-up and progress windows.
 #include "ui/progress_dlg.h"
 #include "app/splash.h"
-#include "desktop/direct_wall_dlg.h"
 #include "image/progress_win.h"
 #include "tools/shots/scene.h"
 
@@ -25,12 +24,6 @@ SHOT_SCENE("progress2") {
   SetWindowTextW(dlg.Text(), L"正在生成墙纸……");
   SendMessageW(dlg.UpperBar(), PBM_SETPOS, 60, 0);
   SendMessageW(dlg.LowerBar(), PBM_SETPOS, 25, 0);
-  return dlg.hwnd();
-}
-
-SHOT_SCENE("direct-wall") {
-  static CDirectWallDlg dlg(L"", nullptr, nullptr);
-  if (!dlg.Create()) return nullptr;
   return dlg.hwnd();
 }
 

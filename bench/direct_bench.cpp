@@ -1,0 +1,123 @@
+// The single-picture window's preview of a 12 MP JPEG given on the command
+// line: the program's portable path (loader at full size, the BMP work file
+// written as the window does, the decoded picture kept, one interpolated
+// shrink to the preview box) against its floor, libjpeg-turbo decoding the
+// same file at full size and nothing else.
+//
+//   direct_bench run JPEG WORKDIR RUNS  prints {"ours": [...], "floor": [...]}:
+//                                       processor milliseconds per preview
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// jpeglib.h wants size_t and FILE declared before it.
+#include <jpeglib.h>
+
+#include "desktop/wall_geometry.h"
+#include "image/bmp_file.h"
+#include "image/dib.h"
+#include "image/dib_image.h"
+#include "loader/loader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The preview box of dialog 158 at the usual 96 dpi: 180 x 135 dialog units.
+constexpr int kBoxWidth = 270, kBoxHeight = 220;
+
+double CpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+};
+
+void OnJpegError(j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
+
+// The floor: the library's full-size decode into one reused buffer.
+bool DecodeFull(const fs::path& path, std::vector<uint8_t>* rows) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  jpeg_decompress_struct c;
+  JpegError err;
+  c.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = OnJpegError;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&c);
+    std::fclose(f);
+    return false;
+  }
+  jpeg_create_decompress(&c);
+  jpeg_stdio_src(&c, f);
+  jpeg_read_header(&c, TRUE);
+  jpeg_start_decompress(&c);
+  const size_t stride = size_t(c.output_width) * c.output_components;
+  if (rows->size() < stride * c.output_height) rows->resize(stride * c.output_height);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW row = rows->data() + stride * c.output_scanline;
+    jpeg_read_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  std::fclose(f);
+  return true;
+}
+
+// What the window does from the command-line path to the drawn preview.
+bool Preview(const fs::path& jpeg, const fs::path& workFile) {
+  uint8_t* dib = nullptr;
+  const int size = LoadPicture(jpeg, &dib, 0, nullptr, 0, nullptr, nullptr);
+  if (size < 0) return false;
+  if (!WriteBmpFile(workFile, dib, size_t(size))) {
+    DibFree(dib);
+    return false;
+  }
+  DibImage picture;
+  if (!picture.Attach(dib, size_t(size), true)) return false;
+  const DibSize s = picture.GetSize();
+  const WallRect r = PreviewPlacement(s.cx, s.cy < 0 ? -s.cy : s.cy, kBoxWidth, kBoxHeight);
+  if (!picture.Resize(r.width, r.height)) return false;
+  picture.CommitWorking();
+  return true;
+}
+
+int Run(const fs::path& jpeg, const fs::path& dir, int runs) {
+  fs::create_directories(dir);
+  const fs::path work = dir / "DirectWall-bench.BMP";
+  std::vector<uint8_t> rows;
+  std::vector<double> ours, floor;
+  for (int r = -1; r < runs; ++r) {
+    double t = CpuMs();
+    if (!DecodeFull(jpeg, &rows)) return 1;
+    if (r >= 0) floor.push_back(CpuMs() - t);
+    t = CpuMs();
+    if (!Preview(jpeg, work)) return 1;
+    if (r >= 0) ours.push_back(CpuMs() - t);
+  }
+  fs::remove(work);
+  auto list = [](const std::vector<double>& v) {
+    std::string s;
+    for (double x : v) s += (s.empty() ? "" : ", ") + std::to_string(x);
+    return s;
+  };
+  std::printf("{\"ours\": [%s], \"floor\": [%s]}\n", list(ours).c_str(), list(floor).c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 5 && std::strcmp(argv[1], "run") == 0) return Run(argv[2], argv[3], std::atoi(argv[4]));
+  std::fprintf(stderr, "usage: direct_bench run JPEG WORKDIR RUNS\n");
+  return 2;
+}
