@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "album/album_file.h"
+#include "app/main_frame.h"
 #include "desktop/wallpaper.h"
 #include "formats/jpeg_io.h"
 #include "formats/png_io.h"
@@ -27,6 +28,7 @@
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/win/album/album_test_support.h"
+#include "tests/win/app/tray_frame.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
@@ -579,6 +581,42 @@ TEST_F(AlbumListTest, ExportFailuresAreReported) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, L"释放图像错误");
   EXPECT_FALSE(fs::exists(Out(L"y.bmp")));
+}
+
+// "打开相册(&O)" in the tray opens the list as the application's main window,
+// owned by the frame, and closing it hands the role back.
+TEST_F(AlbumListTest, TrayCommandOpensTheList) {
+  AddThree();
+  traytest::TrayLog log;
+  traytest::TestFrame* frame = traytest::StartFrame(&log);
+  ASSERT_NE(frame, nullptr);
+  frame->realWindows = true;
+  struct Seen {
+    HWND main = nullptr, owner = nullptr;
+    int rows = 0;
+    bool busy = false;
+  } seen;
+  {
+    ModalAnswer answer(L"Parlourscape [相册列表]", [&](HWND d) {
+      seen.main = ui::MainWindow();
+      seen.owner = GetWindow(d, GW_OWNER);
+      seen.rows = int(SendMessageW(GetDlgItem(d, IDC_ALBUM_LIST), LVM_GETITEMCOUNT, 0, 0));
+      seen.busy = frame->IsBusy(TrayWindowKind::kAlbumList);
+      Click(d, IDCANCEL);
+    });
+    SendMessageW(frame->hwnd(), WM_COMMAND, ID_TRAY_OPEN_ALBUM, 0);
+    EXPECT_TRUE(answer.answered);
+  }
+  EXPECT_NE(seen.main, nullptr);
+  EXPECT_NE(seen.main, frame->hwnd());
+  EXPECT_EQ(seen.owner, frame->hwnd());
+  EXPECT_EQ(seen.rows, 3);
+  EXPECT_TRUE(seen.busy);
+  EXPECT_EQ(ui::MainWindow(), frame->hwnd());
+  EXPECT_TRUE(frame->IsIdle());
+  EXPECT_TRUE(boxes.empty());  // closing is no failure
+  traytest::StopFrame(&log, frame);
+  ui::SetMainWindow(standIn_);
 }
 
 }  // namespace
