@@ -321,6 +321,54 @@ TEST_F(AlbumListTest, SelectionLoadsThePreviewOfBothVersions) {
   EXPECT_FALSE(IsWindow(dlg));
 }
 
+// The preview fills its area with the desktop colour and shows the album
+// fitted with its proportions and centred; with ALBUM_PREV_HOKAN 1 the
+// picture is reduced once to that size, with 0 it is only drawn scaled.
+TEST_F(AlbumListTest, PreviewIsFittedCentredAndReducedOnce) {
+  const uint32_t red = 0xC01010;
+  uint8_t* wide = album_test::MakePicture(40, 10, [red](int, int) { return red; });
+  ASSERT_NE(wide, nullptr);
+  const fs::path album = fs::path(albumFolder_) / "20200101000000.ALB";
+  ASSERT_EQ(WriteAlbumFile(album, wide, 32, u"wide", "20200101000000"), AlbumWriteResult::kOk);
+  DibFree(wide);
+
+  for (int hokan : {1, 0}) {
+    SCOPED_TRACE(hokan);
+    CSettingIO().Write(settings::kAlbumPrevHokan, hokan);
+    Open();
+    ClickRow(0);
+    ASSERT_FALSE(dlg_->preview().IsEmpty());
+    // Draw into a bitmap of 102 x 62: inside the frame 100 x 60, the
+    // picture 100 x 25 from row 18.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 102, 62);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_STATIC;
+    dis.CtlID = IDC_ALBUM_PREVIEW;
+    dis.hwndItem = GetDlgItem(dlg, IDC_ALBUM_PREVIEW);
+    dis.hDC = dc;
+    dis.rcItem = {0, 0, 102, 62};
+    SendMessageW(dlg, WM_DRAWITEM, IDC_ALBUM_PREVIEW, reinterpret_cast<LPARAM>(&dis));
+    const COLORREF desktop = GetNearestColor(dc, GetSysColor(COLOR_BACKGROUND));
+    const COLORREF picture = GetNearestColor(dc, RGB(0xC0, 0x10, 0x10));
+    EXPECT_EQ(GetPixel(dc, 50, 5), desktop);
+    EXPECT_EQ(GetPixel(dc, 50, 56), desktop);
+    EXPECT_EQ(GetPixel(dc, 50, 30), picture);
+    EXPECT_EQ(GetPixel(dc, 2, 30), picture);
+    EXPECT_EQ(GetPixel(dc, 99, 30), picture);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    const DibSize size = dlg_->preview().GetSize();
+    EXPECT_EQ(size.cx, hokan ? 100 : 40);
+    EXPECT_EQ(size.cy, hokan ? 25 : 10);
+    dlg_.reset();
+  }
+}
+
 // The key timer used to compare the selection with an index only it kept, so
 // after a click it could miss a key's move back and leave the window acting
 // on the album the user no longer sees.
@@ -375,6 +423,7 @@ TEST_F(AlbumListTest, FailedDeleteIsReported) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].text, L"删除相册失败。");
   EXPECT_TRUE(boxes[1].type & MB_ICONWARNING);
+  EXPECT_EQ(Rows(), 2);  // the row goes all the same
 }
 
 TEST_F(AlbumListTest, RetitleChangesTheSelectedAlbumsTitleOnly) {
