@@ -121,6 +121,19 @@ AlbumSort NormaliseAlbumSort(int storedIndex, int storedSign) {
   return s;
 }
 
+AlbumPreviewPlace FitAlbumPreview(int width, int height, int areaWidth, int areaHeight) {
+  int w = std::max(areaWidth, 0), h = std::max(areaHeight, 0);
+  if (width > 0 && height > 0) {
+    if (int64_t(width) * h > int64_t(height) * w)
+      h = int(int64_t(height) * w / width);
+    else
+      w = int(int64_t(width) * h / height);
+  }
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  return AlbumPreviewPlace{(areaWidth - w) / 2, (areaHeight - h) / 2, w, h};
+}
+
 bool RetitleAlbumRecord(AlbumListRecord* record, std::u16string_view title) {
   if (!RewriteAlbumTitle(record->path, title)) return false;
   // The record gets exactly the bytes the file now holds.

@@ -61,6 +61,14 @@ struct AlbumSort {
 };
 AlbumSort NormaliseAlbumSort(int storedIndex, int storedSign);
 
+// Where the preview shows a width x height picture inside an area: the
+// proportions kept, enlarged as well as reduced, centred. Offsets from the
+// area's top-left corner; never smaller than 1 x 1.
+struct AlbumPreviewPlace {
+  int x, y, width, height;
+};
+AlbumPreviewPlace FitAlbumPreview(int width, int height, int areaWidth, int areaHeight);
+
 // Rewrites the album's title in its file and, when that worked, in the
 // record; the record is left as it was otherwise.
 bool RetitleAlbumRecord(AlbumListRecord* record, std::u16string_view title);

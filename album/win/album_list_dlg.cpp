@@ -43,21 +43,6 @@ void SetSubItemText(HWND list, int item, int column, const std::wstring& text) {
 
 int FirstSelected(HWND list) { return int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); }
 
-// The picture's rectangle inside an area: proportions kept, enlarged as well
-// as reduced, centred.
-RECT FitCentred(int width, int height, const RECT& area) {
-  const int aw = area.right - area.left, ah = area.bottom - area.top;
-  int w = aw, h = ah;
-  if (int64_t(width) * ah > int64_t(height) * aw)
-    h = int(int64_t(height) * aw / width);
-  else
-    w = int(int64_t(width) * ah / height);
-  w = std::max(w, 1);
-  h = std::max(h, 1);
-  const int x = area.left + (aw - w) / 2, y = area.top + (ah - h) / 2;
-  return RECT{x, y, x + w, y + h};
-}
-
 }  // namespace
 
 CAlbumListDlg::CAlbumListDlg(HWND previousMain, HWND parent)
@@ -276,19 +261,19 @@ void CAlbumListDlg::DrawPreview(const DRAWITEMSTRUCT* dis) {
   HBRUSH desktop = CreateSolidBrush(GetSysColor(COLOR_BACKGROUND));
   FillRect(dc, &r, desktop);
   DeleteObject(desktop);
-  if (currentPath_.empty() || preview_.IsEmpty() || IsDlgButtonChecked(hwnd(), IDC_ALBUM_SHOW_PREVIEW) != BST_CHECKED)
-    return;
+  const bool shown = IsDlgButtonChecked(hwnd(), IDC_ALBUM_SHOW_PREVIEW) == BST_CHECKED;
+  if (currentPath_.empty() || preview_.IsEmpty() || !shown) return;
   if (r.right <= r.left || r.bottom <= r.top) return;
   DibSize size = preview_.GetSize();
   if (size.cx <= 0 || size.cy <= 0) return;
-  const RECT place = FitCentred(size.cx, size.cy, r);
-  const int w = place.right - place.left, h = place.bottom - place.top;
+  const AlbumPreviewPlace place = FitAlbumPreview(size.cx, size.cy, r.right - r.left, r.bottom - r.top);
+  const int w = place.width, h = place.height;
   // Reduced once with interpolation; DrawDib's own scaling is plain.
   if (!previewReduced_) {
     if (preview_.Resize(w, h)) preview_.CommitWorking();
     previewReduced_ = true;
   }
-  preview_.Draw(dc, place.left, place.top, w, h);
+  preview_.Draw(dc, r.left + place.x, r.top + place.y, w, h);
 }
 
 void CAlbumListDlg::OnOK() {
@@ -344,8 +329,8 @@ bool CAlbumListDlg::AskSaveTarget(const AlbumListRecord& record, int* type, std:
   request.filterIndex = std::clamp(io.Get(settings::kSaveFilterIndex), 1, 3);
   request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
   if (!ui::ChooseSaveFile(request) || request.path.empty()) return false;
-  const int chosen = request.filterIndex == kExportBmp || request.filterIndex == kExportPng ? request.filterIndex
-                                                                                            : kExportJpeg;
+  const int index = request.filterIndex;
+  const int chosen = index == kExportBmp || index == kExportPng ? index : kExportJpeg;
   io.Write(settings::kSaveDefaultPath, SaveFolderOf(request.path));
   io.Write(settings::kSaveFilterIndex, chosen);
   const std::wstring target = WithExportExtension(request.path, chosen);
@@ -355,7 +340,8 @@ bool CAlbumListDlg::AskSaveTarget(const AlbumListRecord& record, int* type, std:
   }
   // The dialog asked about the name the user typed; a new extension can
   // point at another file that exists.
-  if (_wcsicmp(target.c_str(), request.path.c_str()) != 0 && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
+  const bool renamed = _wcsicmp(target.c_str(), request.path.c_str()) != 0;
+  if (renamed && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
       ui::Ask(hwnd(), target + L" 已经存在。\n要替换它吗？") != IDYES)
     return false;
   *type = chosen;
@@ -397,7 +383,9 @@ void CAlbumListDlg::OnSave() {
   if (result == AlbumExportResult::kConvertFailed)
     ui::Warn(hwnd(), L"图像变换失败。");
   else if (result == AlbumExportResult::kWriteFailed)
-    ui::Warn(hwnd(), type == kExportBmp ? L"保存BMP文件失败。" : type == kExportPng ? L"保存PNG文件失败。" : L"保存JPEG文件失败。");
+    ui::Warn(hwnd(), type == kExportBmp   ? L"保存BMP文件失败。"
+                     : type == kExportPng ? L"保存PNG文件失败。"
+                                          : L"保存JPEG文件失败。");
 }
 
 void CAlbumListDlg::Close() {

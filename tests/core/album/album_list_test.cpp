@@ -141,6 +141,27 @@ TEST(AlbumListSave, FolderAndExtensionOfTheChosenPath) {
   for (const Case& c : cases) EXPECT_EQ(WithExportExtension(c.chosen, c.type), c.final) << c.chosen;
 }
 
+TEST(AlbumListPreview, FittedWithProportionsAndCentred) {
+  struct Case {
+    int w, h, areaW, areaH;
+    AlbumPreviewPlace place;
+  } cases[] = {
+      {40, 10, 100, 60, {0, 17, 100, 25}},    // wide: full width
+      {10, 40, 100, 60, {42, 0, 15, 60}},     // tall: full height
+      {1, 1, 100, 60, {20, 0, 60, 60}},       // enlarged as well
+      {4000, 3000, 100, 75, {0, 0, 100, 75}},  // same proportions
+      {5000, 1, 100, 60, {0, 29, 100, 1}},    // never thinner than a pixel
+      {40, 10, 0, 0, {0, 0, 1, 1}},           // no area
+  };
+  for (const Case& c : cases) {
+    const AlbumPreviewPlace p = FitAlbumPreview(c.w, c.h, c.areaW, c.areaH);
+    EXPECT_EQ(p.x, c.place.x) << c.w << "x" << c.h;
+    EXPECT_EQ(p.y, c.place.y) << c.w << "x" << c.h;
+    EXPECT_EQ(p.width, c.place.width) << c.w << "x" << c.h;
+    EXPECT_EQ(p.height, c.place.height) << c.w << "x" << c.h;
+  }
+}
+
 TEST_F(AlbumListFolder, ListsAcceptedAlbumsOnly) {
   WriteHeaderOnly("20040419134530.ALB", Header(1024, 768, 32, "20040419134530", "\xcf\xe0\xb2\xe1"));
   AlbumHeader old = Header(800, 600, 16, "20030101000000", "");

@@ -64,7 +64,8 @@ class AlbumListTest : public ::testing::Test {
     wallpaperFile_ = paths.wallpaperFile;
 
     previousMain_ = ui::MainWindow();
-    standIn_ = CreateWindowExW(0, L"STATIC", L"stand-in main", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    standIn_ =
+        CreateWindowExW(0, L"STATIC", L"stand-in main", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     ui::SetMainWindow(standIn_);
     ui::SetMessageBoxHook([this](const ui::MessageBoxCall& call) {
       boxes.push_back(call);
@@ -239,10 +240,11 @@ TEST_F(AlbumListTest, ListsEveryAlbumWithTitleSizeAndTime) {
     EXPECT_EQ(std::wstring(text), headers[c]);
   }
   // Nothing is selected yet: the actions on an album wait.
-  for (int id : {IDOK, IDC_ALBUM_RETITLE, IDC_ALBUM_DELETE, IDC_ALBUM_SAVE}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
+  const int actions[] = {IDOK, IDC_ALBUM_RETITLE, IDC_ALBUM_DELETE, IDC_ALBUM_SAVE};
+  for (int id : actions) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_ALBUM_CLEAR_WALLPAPER)));
   ClickRow(0);
-  for (int id : {IDOK, IDC_ALBUM_RETITLE, IDC_ALBUM_DELETE, IDC_ALBUM_SAVE}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
+  for (int id : actions) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
 }
 
 TEST_F(AlbumListTest, HeaderClicksSortAndAreStored) {
@@ -302,7 +304,8 @@ TEST_F(AlbumListTest, SelectionLoadsThePreviewOfBothVersions) {
     ClickRow(RowOf(f == &beta ? L"2004/04/19 13:45.30" : L"2003/01/01 12:00.00"));
     EXPECT_EQ(fs::path(dlg_->currentPath()), f->path);
     ASSERT_FALSE(dlg_->preview().IsEmpty());
-    RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);  // paints (and reduces) the preview
+    // Paints (and reduces) the preview.
+    RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   }
   // With the check box off nothing is decoded.
   CheckDlgButton(dlg, IDC_ALBUM_SHOW_PREVIEW, BST_UNCHECKED);
@@ -613,7 +616,11 @@ TEST_F(AlbumListTest, ExportFailuresAreReported) {
   struct Case {
     int type;
     const wchar_t* message;
-  } cases[] = {{kExportBmp, L"保存BMP文件失败。"}, {kExportPng, L"保存PNG文件失败。"}, {kExportJpeg, L"保存JPEG文件失败。"}};
+  } cases[] = {
+      {kExportBmp, L"保存BMP文件失败。"},
+      {kExportPng, L"保存PNG文件失败。"},
+      {kExportJpeg, L"保存JPEG文件失败。"},
+  };
   for (const Case& c : cases) {
     boxes.clear();
     AnswerSave(Out(L"missing\\x"), c.type);
