@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "settings/setting_io_win.h"
+#include "album/win/album_list_dlg.h"
 #include "app/settings_sheet.h"
 #include "desktop/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
@@ -55,6 +56,15 @@ class DirectWallRun : public CTrayModalWindow {
   CDirectWallDlg dlg_;
 };
 
+class AlbumListRun : public CTrayModalWindow {
+ public:
+  AlbumListRun(HWND previousMain, HWND parent) : dlg_(previousMain, parent) {}
+  INT_PTR RunModal() override { return dlg_.DoModal(); }
+
+ private:
+  CAlbumListDlg dlg_;
+};
+
 class SettingsSheetRun : public CTrayModalWindow {
  public:
   SettingsSheetRun(HWND previousMain, int mode) : sheet_(previousMain, mode) {}
@@ -87,6 +97,8 @@ std::unique_ptr<CTrayModalWindow> CMainFrame::MakeTrayWindow(TrayWindowKind kind
   switch (kind) {
     case TrayWindowKind::kDirectWall:
       return std::make_unique<DirectWallRun>(previousMain, parent);
+    case TrayWindowKind::kAlbumList:
+      return std::make_unique<AlbumListRun>(previousMain, parent);
     case TrayWindowKind::kVersionSheet:
       return std::make_unique<SettingsSheetRun>(previousMain, CMyPropertySheet::kVersionMode);
     case TrayWindowKind::kSettingsSheet:

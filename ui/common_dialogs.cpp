@@ -2,10 +2,17 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace ui {
 namespace {
 ColourHook& TheColourHook() {
   static ColourHook hook;
+  return hook;
+}
+SaveFileHook& TheSaveFileHook() {
+  static SaveFileHook hook;
   return hook;
 }
 }  // namespace
@@ -30,6 +37,40 @@ bool ChooseColour(HWND owner, COLORREF* colour) {
   ColourRequest request{owner, *colour};
   if (!ChooseColour(request)) return false;
   *colour = request.colour;
+  return true;
+}
+
+void SetSaveFileHook(SaveFileHook hook) { TheSaveFileHook() = std::move(hook); }
+
+bool ChooseSaveFile(SaveFileRequest& request) {
+  if (TheSaveFileHook()) return TheSaveFileHook()(request);
+  // The system wants the pairs separated by zeros and ended by two.
+  std::wstring filter = request.filter;
+  for (wchar_t& c : filter)
+    if (c == L'|') c = L'\0';
+  filter.push_back(L'\0');
+  // Room beyond the usual 260 characters, so that a longer choice reaches
+  // the caller whole and can be refused there instead of failing here.
+  std::vector<wchar_t> file(4096, L'\0');
+  request.path.copy(file.data(), std::min(request.path.size(), file.size() - 1));
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = request.owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = DWORD(request.filterIndex);
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = DWORD(file.size());
+  ofn.lpstrInitialDir = request.initialFolder.empty() ? nullptr : request.initialFolder.c_str();
+  ofn.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
+  ofn.Flags = request.flags | OFN_NOCHANGEDIR;
+  // OFN_NOCHANGEDIR is not honoured by every version of the dialog.
+  std::vector<wchar_t> current(GetCurrentDirectoryW(0, nullptr) + 1, L'\0');
+  const bool haveCurrent = GetCurrentDirectoryW(DWORD(current.size()), current.data()) != 0;
+  const bool ok = GetSaveFileNameW(&ofn) != FALSE;
+  if (haveCurrent) SetCurrentDirectoryW(current.data());
+  if (!ok) return false;
+  request.path = file.data();
+  request.filterIndex = int(ofn.nFilterIndex);
   return true;
 }
 

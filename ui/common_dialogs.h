@@ -10,7 +10,10 @@
 
 #include <windows.h>
 
+#include <commdlg.h>  // the OFN_* flags of SaveFileRequest
+
 #include <functional>
+#include <string>
 
 namespace ui {
 
@@ -27,5 +30,23 @@ void SetColourHook(ColourHook hook);
 
 // Shorthand for the usual case: true and *colour changed after OK.
 bool ChooseColour(HWND owner, COLORREF* colour);
+
+// The file-save dialog (GetSaveFileNameW). `filter` is written as pairs of
+// name and pattern separated by '|' ("BMP (*.BMP)|*.BMP|PNG (*.PNG)|*.PNG||").
+// After OK `path` holds the chosen full path and `filterIndex` the chosen
+// type (1 for the first pair). The process's current folder is the same
+// after the dialog as before it.
+struct SaveFileRequest {
+  HWND owner = nullptr;
+  std::wstring title;
+  std::wstring filter;
+  std::wstring initialFolder;
+  std::wstring path;     // in: the offered file name; out: the chosen path
+  int filterIndex = 1;
+  DWORD flags = 0;       // OFN_* flags
+};
+bool ChooseSaveFile(SaveFileRequest& request);
+using SaveFileHook = std::function<bool(SaveFileRequest&)>;
+void SetSaveFileHook(SaveFileHook hook);
 
 }  // namespace ui

@@ -1,0 +1,678 @@
+// The album list window over fixture albums in a folder of its own: the
+// columns and their sorting, the selection and its preview, setting and
+// removing the wallpaper, retitling, deleting and the three exports.
+#include "album/win/album_list_dlg.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "album/album_file.h"
+#include "app/main_frame.h"
+#include "desktop/wallpaper.h"
+#include "formats/jpeg_io.h"
+#include "formats/png_io.h"
+#include "image/bmp_file.h"
+#include "image/dib.h"
+#include "res/resource.h"
+#include "settings/setting_io_win.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/win/album/album_test_support.h"
+#include "tests/win/app/tray_frame.h"
+#include "tests/win/desktop/desktop_fixtures.h"
+#include "ui/app.h"
+#include "ui/common_dialogs.h"
+#include "ui/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using album_test::Click;
+using album_test::ModalAnswer;
+
+constexpr const wchar_t* kDeleteQuestion = L"即将删除指定的相册。确定吗？\n（无法复原削除后的文件）";
+
+// One fixture album: its file, stamp and picture.
+struct Fixture {
+  fs::path path;
+  std::string stamp;
+  Picture picture;
+};
+
+class AlbumListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(TempDir("album-list-win-" +
+                             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                             std::to_string(std::random_device{}())));
+    for (const char* sub : {"win", "prog", "local", "out"}) fs::create_directories(root_ / sub);
+    candidates_ = {(root_ / "win").wstring(), (root_ / "prog").wstring(), (root_ / "local").wstring()};
+    SetPathCandidatesForTest(&candidates_);
+    ProgramPaths paths;
+    ASSERT_TRUE(FillProgramPaths(&paths));
+    albumFolder_ = paths.albumFolder;
+    wallpaperFile_ = paths.wallpaperFile;
+
+    previousMain_ = ui::MainWindow();
+    standIn_ =
+        CreateWindowExW(0, L"STATIC", L"stand-in main", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ui::SetMainWindow(standIn_);
+    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& call) {
+      boxes.push_back(call);
+      if (answers.empty()) return IDOK;
+      const int a = answers.front();
+      answers.pop_front();
+      return a;
+    });
+  }
+  void TearDown() override {
+    dlg_.reset();
+    ui::SetSaveFileHook(nullptr);
+    ui::SetMessageBoxHook(nullptr);
+    ui::SetMainWindow(previousMain_);
+    DestroyWindow(standIn_);
+    SetPathCandidatesForTest(nullptr);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  // A version-101 album of a w x h picture, made on a `bits` display.
+  Fixture AddAlbum(const std::string& stamp, std::u16string title, int w, int h, int bits, uint32_t seed) {
+    Fixture f{fs::path(albumFolder_) / (stamp + ".ALB"), stamp, RandomPicture(w, h, seed)};
+    std::vector<uint8_t> dib = PackedDib(EncodeUncompressed(f.picture, 24));
+    EXPECT_EQ(WriteAlbumFile(f.path, dib.data(), bits, title, stamp), AlbumWriteResult::kOk);
+    return f;
+  }
+  // A version-100 album: an 8-bit palette BMP file after the header.
+  Fixture AddOldAlbum(const std::string& stamp, const char* title936, int w, int h, uint32_t seed) {
+    Fixture f{fs::path(albumFolder_) / (stamp + ".ALB"), stamp, PalettePicture(w, h, 12, seed)};
+    AlbumHeader header;
+    std::memset(&header, 0, sizeof header);
+    std::memcpy(header.magic, kAlbumMagic100, sizeof kAlbumMagic100);
+    header.width = w;
+    header.height = h;
+    header.screenBits = 16;
+    std::memcpy(header.created, stamp.c_str(), 14);
+    std::strncpy(header.title, title936, 70);
+    std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(&header), reinterpret_cast<uint8_t*>(&header) + 140);
+    const std::vector<uint8_t> bmp = BmpFileBytes(EncodeUncompressed(f.picture, 8));
+    bytes.insert(bytes.end(), bmp.begin(), bmp.end());
+    WriteFileBytes(f.path.string(), bytes);
+    return f;
+  }
+  // Three albums: "Beta" 1024x768 on 32 bits, untitled 800x600 on 16 bits
+  // (version 100), "alpha" 640x480 on 24 bits; pictures are small.
+  void AddThree() {
+    beta = AddAlbum("20040419134530", u"Beta", 24, 18, 32, 1);
+    untitled = AddOldAlbum("20030101120000", "", 20, 15, 2);
+    alpha = AddAlbum("20050607080910", u"alpha", 16, 12, 24, 3);
+    // The header says what the list shows; set the sizes the cases need.
+    SetHeaderSize(beta.path, 1024, 768);
+    SetHeaderSize(untitled.path, 800, 600);
+    SetHeaderSize(alpha.path, 640, 480);
+  }
+  static void SetHeaderSize(const fs::path& path, int32_t w, int32_t h) {
+    std::vector<uint8_t> bytes = ReadFileBytes(path.string());
+    std::memcpy(&bytes[28], &w, 4);
+    std::memcpy(&bytes[32], &h, 4);
+    WriteFileBytes(path.string(), bytes);
+  }
+
+  HWND Open() {
+    dlg_ = std::make_unique<CAlbumListDlg>(standIn_, nullptr);
+    EXPECT_TRUE(dlg_->Create());
+    dlg = dlg_->hwnd();
+    list = GetDlgItem(dlg, IDC_ALBUM_LIST);
+    return dlg;
+  }
+  int Rows() const { return int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+  std::wstring Cell(int row, int column) const {
+    wchar_t text[256] = {};
+    LVITEMW it{};
+    it.iSubItem = column;
+    it.pszText = text;
+    it.cchTextMax = 256;
+    SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&it));
+    return text;
+  }
+  std::vector<std::wstring> Column(int column) const {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < Rows(); ++i) texts.push_back(Cell(i, column));
+    return texts;
+  }
+  int RowOf(const std::wstring& stampText) const {
+    for (int i = 0; i < Rows(); ++i)
+      if (Cell(i, 3) == stampText) return i;
+    return -1;
+  }
+  // Selects a row as the list control does for a key, without telling the
+  // window anything more.
+  void SelectQuietly(int row) const {
+    LVITEMW it{};
+    it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    it.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&it));
+  }
+  void Notify(UINT code) const {
+    NMHDR nm{list, UINT_PTR(IDC_ALBUM_LIST), code};
+    SendMessageW(dlg, WM_NOTIFY, IDC_ALBUM_LIST, reinterpret_cast<LPARAM>(&nm));
+  }
+  void ClickRow(int row) const {
+    SelectQuietly(row);
+    Notify(NM_CLICK);
+  }
+  // A key moved the selection; the timer fires.
+  void KeyTo(int row) const {
+    SelectQuietly(row);
+    NMLVKEYDOWN key{{list, UINT_PTR(IDC_ALBUM_LIST), UINT(LVN_KEYDOWN)}, VK_DOWN, 0};
+    SendMessageW(dlg, WM_NOTIFY, IDC_ALBUM_LIST, reinterpret_cast<LPARAM>(&key));
+    SendMessageW(dlg, WM_TIMER, CAlbumListDlg::kKeyTimer, 0);
+  }
+  void ClickColumn(int column) const {
+    NMLISTVIEW nm{};
+    nm.hdr = {list, UINT_PTR(IDC_ALBUM_LIST), UINT(LVN_COLUMNCLICK)};
+    nm.iItem = -1;
+    nm.iSubItem = column;
+    SendMessageW(dlg, WM_NOTIFY, IDC_ALBUM_LIST, reinterpret_cast<LPARAM>(&nm));
+  }
+  // Answers the save dialog with `path` and `type`, keeping the request.
+  void AnswerSave(std::wstring path, int type) {
+    ui::SetSaveFileHook([this, path, type](ui::SaveFileRequest& r) {
+      saveRequests.push_back(r);
+      r.path = path;
+      r.filterIndex = type;
+      return true;
+    });
+  }
+  std::wstring Out(const std::wstring& name) const { return (root_ / "out").wstring() + L"\\" + name; }
+
+  testdesk::WallpaperGuard wallpaperGuard_;
+  testdesk::SettingsGuard settingsGuard_{{settings::kPreviewMode.key, settings::kAlbumPrevHokan.key,
+                                          settings::kAlbumSortSw.key, settings::kAlbumSortIndex.key,
+                                          settings::kSaveDefaultPath.key, settings::kSaveFilterIndex.key,
+                                          settings::kJpegQuality.key}};
+  testdesk::RegistryGuard placementGuard_{CSettingIO::RootKey() + L"\\" + settings::kSystemData,
+                                          {settings::kAlbumWindowData}};
+  fs::path root_;
+  PathCandidates candidates_;
+  std::wstring albumFolder_, wallpaperFile_;
+  HWND previousMain_ = nullptr, standIn_ = nullptr;
+  std::unique_ptr<CAlbumListDlg> dlg_;
+  HWND dlg = nullptr, list = nullptr;
+  std::vector<ui::MessageBoxCall> boxes;
+  std::deque<int> answers;
+  std::vector<ui::SaveFileRequest> saveRequests;
+  Fixture beta, untitled, alpha;
+};
+
+TEST_F(AlbumListTest, ListsEveryAlbumWithTitleSizeAndTime) {
+  AddThree();
+  WriteFileBytes((fs::path(albumFolder_) / "junk.ALB").string(), std::vector<uint8_t>(300, 'x'));
+  Open();
+  wchar_t caption[64] = {};
+  GetWindowTextW(dlg, caption, 64);
+  EXPECT_EQ(std::wstring(caption), L"Parlourscape [相册列表]");
+  EXPECT_EQ(ui::MainWindow(), dlg);
+  ASSERT_EQ(Rows(), 3);
+  // Stored defaults: by creation time, ascending.
+  EXPECT_EQ(Column(3), (std::vector<std::wstring>{L"2003/01/01 12:00.00", L"2004/04/19 13:45.30",
+                                                  L"2005/06/07 08:09.10"}));
+  EXPECT_EQ(Column(1), (std::vector<std::wstring>{L"<无标题>", L"Beta", L"alpha"}));
+  EXPECT_EQ(Column(2), (std::vector<std::wstring>{L"800*600[16Bit]", L"1024*768[32Bit]", L"640*480[24Bit]"}));
+  const wchar_t* headers[] = {L"", L"标题    ", L"尺寸  ", L"生成日"};
+  for (int c = 0; c < 4; ++c) {
+    wchar_t text[32] = {};
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = text;
+    col.cchTextMax = 32;
+    ASSERT_TRUE(SendMessageW(list, LVM_GETCOLUMNW, c, reinterpret_cast<LPARAM>(&col)));
+    EXPECT_EQ(std::wstring(text), headers[c]);
+  }
+  // Nothing is selected yet: the actions on an album wait.
+  const int actions[] = {IDOK, IDC_ALBUM_RETITLE, IDC_ALBUM_DELETE, IDC_ALBUM_SAVE};
+  for (int id : actions) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_ALBUM_CLEAR_WALLPAPER)));
+  ClickRow(0);
+  for (int id : actions) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
+}
+
+TEST_F(AlbumListTest, HeaderClicksSortAndAreStored) {
+  AddThree();
+  Open();
+  CSettingIO io;
+  struct Step {
+    int column;
+    std::vector<std::wstring> order;  // column texts after the click
+    int storedSign;
+  } steps[] = {
+      {1, {L"<无标题>", L"alpha", L"Beta"}, 1},  // untitled first, letter case ignored
+      {1, {L"Beta", L"alpha", L"<无标题>"}, -1},
+      {2, {L"1024*768[32Bit]", L"640*480[24Bit]", L"800*600[16Bit]"}, 1},  // as text
+      {3, {L"2005/06/07 08:09.10", L"2004/04/19 13:45.30", L"2003/01/01 12:00.00"}, -1},  // opened ascending
+      {3, {L"2003/01/01 12:00.00", L"2004/04/19 13:45.30", L"2005/06/07 08:09.10"}, 1},
+  };
+  for (const Step& s : steps) {
+    ClickColumn(s.column);
+    EXPECT_EQ(Column(s.column), s.order) << "column " << s.column;
+    EXPECT_EQ(io.Get(settings::kAlbumSortIndex), s.column);
+    EXPECT_EQ(io.Get(settings::kAlbumSortSw), s.storedSign);
+  }
+  // The first column only sizes the columns.
+  ClickColumn(0);
+  EXPECT_EQ(Column(3), steps[4].order);
+  EXPECT_EQ(io.Get(settings::kAlbumSortIndex), 3);
+}
+
+TEST_F(AlbumListTest, StoredSortIsUsedAndOutOfRangeValuesFallBack) {
+  AddThree();
+  CSettingIO io;
+  struct Case {
+    int index, sign;
+    std::vector<std::wstring> titles;
+  } cases[] = {
+      {1, -1, {L"Beta", L"alpha", L"<无标题>"}},
+      {2, 1, {L"Beta", L"alpha", L"<无标题>"}},
+      {7, 1, {L"<无标题>", L"Beta", L"alpha"}},   // column out of range: by time
+      {-2, 0, {L"<无标题>", L"Beta", L"alpha"}},  // direction out of range: ascending
+      {3, -5, {L"<无标题>", L"Beta", L"alpha"}},
+  };
+  for (const Case& c : cases) {
+    io.Write(settings::kAlbumSortIndex, c.index);
+    io.Write(settings::kAlbumSortSw, c.sign);
+    Open();
+    EXPECT_EQ(Column(1), c.titles) << c.index << " " << c.sign;
+    dlg_.reset();
+  }
+}
+
+TEST_F(AlbumListTest, SelectionLoadsThePreviewOfBothVersions) {
+  AddThree();
+  Open();
+  EXPECT_TRUE(dlg_->currentPath().empty());
+  for (const Fixture* f : {&beta, &untitled}) {
+    ClickRow(RowOf(f == &beta ? L"2004/04/19 13:45.30" : L"2003/01/01 12:00.00"));
+    EXPECT_EQ(fs::path(dlg_->currentPath()), f->path);
+    ASSERT_FALSE(dlg_->preview().IsEmpty());
+    // Paints (and reduces) the preview.
+    RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+  // With the check box off nothing is decoded.
+  CheckDlgButton(dlg, IDC_ALBUM_SHOW_PREVIEW, BST_UNCHECKED);
+  Click(dlg, IDC_ALBUM_SHOW_PREVIEW);
+  EXPECT_TRUE(dlg_->preview().IsEmpty());
+  ClickRow(RowOf(L"2005/06/07 08:09.10"));
+  EXPECT_EQ(fs::path(dlg_->currentPath()), alpha.path);
+  EXPECT_TRUE(dlg_->preview().IsEmpty());
+  // Closing stores the check box and the placement, and hands the main
+  // window back.
+  Click(dlg, IDCANCEL);
+  EXPECT_EQ(CSettingIO().Get(settings::kPreviewMode), 0);
+  WINDOWPLACEMENT wp{};
+  EXPECT_TRUE(CSettingIO().ReadPlacement(settings::kAlbumWindowData, &wp));
+  EXPECT_EQ(ui::MainWindow(), standIn_);
+  EXPECT_FALSE(IsWindow(dlg));
+}
+
+// The preview fills its area with the desktop colour and shows the album
+// fitted with its proportions and centred; with ALBUM_PREV_HOKAN 1 the
+// picture is reduced once to that size, with 0 it is only drawn scaled.
+TEST_F(AlbumListTest, PreviewIsFittedCentredAndReducedOnce) {
+  const uint32_t red = 0xC01010;
+  uint8_t* wide = album_test::MakePicture(40, 10, [red](int, int) { return red; });
+  ASSERT_NE(wide, nullptr);
+  const fs::path album = fs::path(albumFolder_) / "20200101000000.ALB";
+  ASSERT_EQ(WriteAlbumFile(album, wide, 32, u"wide", "20200101000000"), AlbumWriteResult::kOk);
+  DibFree(wide);
+
+  for (int hokan : {1, 0}) {
+    SCOPED_TRACE(hokan);
+    CSettingIO().Write(settings::kAlbumPrevHokan, hokan);
+    Open();
+    ClickRow(0);
+    ASSERT_FALSE(dlg_->preview().IsEmpty());
+    // Draw into a bitmap of 102 x 62: inside the frame 100 x 60, the
+    // picture 100 x 25 from row 18.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 102, 62);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_STATIC;
+    dis.CtlID = IDC_ALBUM_PREVIEW;
+    dis.hwndItem = GetDlgItem(dlg, IDC_ALBUM_PREVIEW);
+    dis.hDC = dc;
+    dis.rcItem = {0, 0, 102, 62};
+    SendMessageW(dlg, WM_DRAWITEM, IDC_ALBUM_PREVIEW, reinterpret_cast<LPARAM>(&dis));
+    const COLORREF desktop = GetNearestColor(dc, GetSysColor(COLOR_BACKGROUND));
+    const COLORREF picture = GetNearestColor(dc, RGB(0xC0, 0x10, 0x10));
+    EXPECT_EQ(GetPixel(dc, 50, 5), desktop);
+    EXPECT_EQ(GetPixel(dc, 50, 56), desktop);
+    EXPECT_EQ(GetPixel(dc, 50, 30), picture);
+    EXPECT_EQ(GetPixel(dc, 2, 30), picture);
+    EXPECT_EQ(GetPixel(dc, 99, 30), picture);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    const DibSize size = dlg_->preview().GetSize();
+    EXPECT_EQ(size.cx, hokan ? 100 : 40);
+    EXPECT_EQ(size.cy, hokan ? 25 : 10);
+    dlg_.reset();
+  }
+}
+
+// The key timer used to compare the selection with an index only it kept, so
+// after a click it could miss a key's move back and leave the window acting
+// on the album the user no longer sees.
+TEST_F(AlbumListTest, KeyTimerFollowsTheSelectionAfterClicks) {
+  AddThree();
+  Open();
+  KeyTo(0);
+  EXPECT_EQ(fs::path(dlg_->currentPath()), untitled.path);
+  ClickRow(1);
+  EXPECT_EQ(fs::path(dlg_->currentPath()), beta.path);
+  KeyTo(0);
+  EXPECT_EQ(fs::path(dlg_->currentPath()), untitled.path);
+  EXPECT_FALSE(dlg_->preview().IsEmpty());
+}
+
+TEST_F(AlbumListTest, DeleteAsksAndRemovesTheSelectedAlbum) {
+  AddThree();
+  Open();
+  ClickRow(0);
+  // A key moved on and its timer has not fired: the selected row counts.
+  SelectQuietly(1);
+  answers = {IDNO};
+  Click(dlg, IDC_ALBUM_DELETE);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kDeleteQuestion);
+  EXPECT_EQ(boxes[0].owner, dlg);
+  EXPECT_EQ(boxes[0].type & (MB_ICONQUESTION | MB_YESNO), UINT(MB_ICONQUESTION | MB_YESNO));
+  EXPECT_TRUE(fs::exists(beta.path));
+  EXPECT_EQ(Rows(), 3);
+
+  answers = {IDYES};
+  Click(dlg, IDC_ALBUM_DELETE);
+  EXPECT_FALSE(fs::exists(beta.path));
+  EXPECT_TRUE(fs::exists(untitled.path));
+  EXPECT_TRUE(fs::exists(alpha.path));
+  EXPECT_EQ(Column(1), (std::vector<std::wstring>{L"<无标题>", L"alpha"}));
+  EXPECT_EQ(boxes.size(), 2u);
+
+  // Nothing selected now: a further press deletes nothing and asks nothing.
+  Click(dlg, IDC_ALBUM_DELETE);
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(fs::exists(untitled.path));
+}
+
+TEST_F(AlbumListTest, FailedDeleteIsReported) {
+  AddThree();
+  Open();
+  ClickRow(RowOf(L"2005/06/07 08:09.10"));
+  fs::remove(alpha.path);
+  answers = {IDYES};
+  Click(dlg, IDC_ALBUM_DELETE);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, L"删除相册失败。");
+  EXPECT_TRUE(boxes[1].type & MB_ICONWARNING);
+  EXPECT_EQ(Rows(), 2);  // the row goes all the same
+}
+
+TEST_F(AlbumListTest, RetitleChangesTheSelectedAlbumsTitleOnly) {
+  AddThree();
+  Open();
+  ClickRow(0);
+  SelectQuietly(1);  // the row the user sees is Beta's
+  const std::vector<uint8_t> before = ReadFileBytes(beta.path.string());
+  const std::vector<uint8_t> untouched = ReadFileBytes(untitled.path.string());
+  for (const wchar_t* title : {L"相册 new", L""}) {
+    ModalAnswer answer(L"相册标题", [title](HWND d) {
+      SetDlgItemTextW(d, IDC_ALBUM_TITLE, title);
+      Click(d, IDOK);
+    });
+    Click(dlg, IDC_ALBUM_RETITLE);
+    EXPECT_TRUE(answer.answered);
+    const std::vector<uint8_t> after = ReadFileBytes(beta.path.string());
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (i >= 56 && i < 128) continue;  // the title field
+      ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    }
+    AlbumHeader h;
+    ASSERT_TRUE(ReadAlbumHeader(beta.path, &h));
+    const std::u16string stored = AlbumTitle(h);
+    EXPECT_EQ(std::wstring(stored.begin(), stored.end()), title);
+    EXPECT_EQ(Cell(1, 1), *title ? std::wstring(title) : std::wstring(L"<无标题>"));
+  }
+  EXPECT_EQ(ReadFileBytes(untitled.path.string()), untouched);
+
+  // Cancel changes nothing; an album that cannot be rewritten is reported.
+  {
+    ModalAnswer answer(L"相册标题", [](HWND d) { Click(d, IDCANCEL); });
+    Click(dlg, IDC_ALBUM_RETITLE);
+  }
+  fs::remove(beta.path);
+  {
+    ModalAnswer answer(L"相册标题", [](HWND d) {
+      SetDlgItemTextW(d, IDC_ALBUM_TITLE, L"x");
+      Click(d, IDOK);
+    });
+    Click(dlg, IDC_ALBUM_RETITLE);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"无法保存标题更改。");
+  EXPECT_EQ(Cell(1, 1), L"<无标题>");
+}
+
+TEST_F(AlbumListTest, SetAndRemoveTheWallpaper) {
+  AddThree();
+  Open();
+  ClickRow(RowOf(L"2003/01/01 12:00.00"));
+  Click(dlg, IDOK);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(_wcsicmp(testdesk::ReadText(kDesktopKey, L"Wallpaper").c_str(), wallpaperFile_.c_str()), 0);
+  BmpBlock block;
+  ASSERT_TRUE(ReadBmpBlock(wallpaperFile_, 0, &block));
+  EXPECT_EQ(PictureOfDib(block.dib).pixels, untitled.picture.pixels);
+  DibFree(block.dib);
+  EXPECT_TRUE(IsWindow(dlg));  // the window stays open
+
+  Click(dlg, IDC_ALBUM_CLEAR_WALLPAPER);
+  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"Wallpaper"), L"");
+
+  // An album that went away is reported.
+  ClickRow(RowOf(L"2004/04/19 13:45.30"));
+  fs::remove(beta.path);
+  Click(dlg, IDOK);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"生成墙纸失败。");
+}
+
+TEST_F(AlbumListTest, SavesAsBmpPngAndJpegOfBothVersions) {
+  AddThree();
+  CSettingIO io;
+  io.Write(settings::kSaveDefaultPath, L"C:\\start\\");
+  io.Write(settings::kSaveFilterIndex, 2);
+  Open();
+  for (const Fixture* f : {&beta, &untitled}) {
+    const bool old = f == &untitled;
+    SCOPED_TRACE(old ? "version 100" : "version 101");
+    ClickRow(RowOf(old ? L"2003/01/01 12:00.00" : L"2004/04/19 13:45.30"));
+    const std::wstring base = Out(old ? L"old" : L"new");
+
+    AnswerSave(base + L".jpeg", kExportBmp);  // the name's own extension goes
+    Click(dlg, IDC_ALBUM_SAVE);
+    BmpBlock block;
+    ASSERT_TRUE(ReadBmpBlock(base + L".bmp", 0, &block));
+    uint8_t* canonical = DibConvertTo24(block.dib, block.bytes);
+    ASSERT_NE(canonical, nullptr);
+    EXPECT_EQ(PictureOfDib(canonical).pixels, f->picture.pixels);
+    DibFree(canonical);
+    DibFree(block.dib);
+
+    AnswerSave(base, kExportPng);
+    Click(dlg, IDC_ALBUM_SAVE);
+    uint8_t* png = nullptr;
+    ASSERT_GT(ReadPngFile(base + L".png", 0, &png), 0);
+    EXPECT_EQ(PictureOfDib(png).pixels, f->picture.pixels);
+    DibFree(png);
+
+    AnswerSave(base, kExportJpeg);
+    {
+      ModalAnswer quality(L"JPEG保存质量", [](HWND d) { Click(d, IDOK); });
+      Click(dlg, IDC_ALBUM_SAVE);
+      EXPECT_TRUE(quality.answered);
+    }
+    uint8_t* jpeg = nullptr;
+    ASSERT_GT(ReadJpegFile(base + L".jpg", 0, &jpeg), 0);
+    EXPECT_EQ(DibHead(jpeg)->width, f->picture.width);
+    EXPECT_EQ(std::abs(DibHead(jpeg)->height), f->picture.height);
+    DibFree(jpeg);
+  }
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_EQ(saveRequests.size(), 6u);
+  const ui::SaveFileRequest& first = saveRequests[0];
+  EXPECT_EQ(first.owner, dlg);
+  EXPECT_EQ(first.title, L"墙纸图像另存为");
+  EXPECT_EQ(first.filter, L"BMP (*.BMP)|*.BMP|PNG (*.PNG)|*.PNG|JPEG (*.JPG)|*.JPG||");
+  EXPECT_EQ(first.path, L"Beta");  // the title as the offered name
+  EXPECT_EQ(first.initialFolder, L"C:\\start\\");
+  EXPECT_EQ(first.filterIndex, 2);
+  EXPECT_EQ(first.flags & (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST),
+            DWORD(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST));
+  EXPECT_EQ(saveRequests[1].initialFolder, Out(L""));  // the last folder is offered next
+  EXPECT_EQ(saveRequests[1].filterIndex, kExportBmp);
+  EXPECT_EQ(saveRequests[3].path, L"");  // untitled
+  EXPECT_EQ(io.Get(settings::kSaveFilterIndex), kExportJpeg);
+
+  // Cancelling the quality dialog writes nothing.
+  AnswerSave(Out(L"cancelled"), kExportJpeg);
+  {
+    ModalAnswer quality(L"JPEG保存质量", [](HWND d) { Click(d, IDCANCEL); });
+    Click(dlg, IDC_ALBUM_SAVE);
+  }
+  EXPECT_FALSE(fs::exists(Out(L"cancelled.jpg")));
+}
+
+// The save dialog asked about the name as typed; once the extension is
+// replaced the target can be another file that exists.
+TEST_F(AlbumListTest, SaveAsksAgainForAnExistingFinalPathAndRefusesLongOnes) {
+  AddThree();
+  Open();
+  ClickRow(0);
+  const std::vector<uint8_t> kept = {'k', 'e', 'p', 't'};
+  WriteFileBytes(fs::path(Out(L"wall.png")).string(), kept);
+
+  AnswerSave(Out(L"wall.jpeg"), kExportPng);
+  answers = {IDNO};
+  Click(dlg, IDC_ALBUM_SAVE);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(Out(L"wall.png")), std::wstring::npos) << boxes[0].text;
+  EXPECT_TRUE(boxes[0].type & MB_YESNO);
+  EXPECT_EQ(ReadFileBytes(fs::path(Out(L"wall.png")).string()), kept);
+
+  answers = {IDYES};
+  Click(dlg, IDC_ALBUM_SAVE);
+  EXPECT_EQ(boxes.size(), 2u);
+  uint8_t* png = nullptr;
+  ASSERT_GT(ReadPngFile(Out(L"wall.png"), 0, &png), 0);
+  DibFree(png);
+
+  // The same name in another letter case is the file the dialog asked about.
+  AnswerSave(Out(L"wall.PNG"), kExportPng);
+  Click(dlg, IDC_ALBUM_SAVE);
+  EXPECT_EQ(boxes.size(), 2u);
+
+  // 259 characters fit; one more is refused before anything is written.
+  const std::wstring folder = Out(L"");
+  const std::wstring fits = folder + std::wstring(259 - folder.size() - 4, L'a');
+  const std::wstring tooLong = fits + L"b";
+  AnswerSave(fits, kExportBmp);
+  Click(dlg, IDC_ALBUM_SAVE);
+  EXPECT_TRUE(fs::exists(fits + L".bmp"));
+  EXPECT_EQ(boxes.size(), 2u);
+  AnswerSave(tooLong, kExportBmp);
+  Click(dlg, IDC_ALBUM_SAVE);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[2].text, L"保存路径太长。");
+  EXPECT_TRUE(boxes[2].type & MB_ICONWARNING);
+}
+
+TEST_F(AlbumListTest, ExportFailuresAreReported) {
+  AddThree();
+  Open();
+  ClickRow(RowOf(L"2004/04/19 13:45.30"));
+  struct Case {
+    int type;
+    const wchar_t* message;
+  } cases[] = {
+      {kExportBmp, L"保存BMP文件失败。"},
+      {kExportPng, L"保存PNG文件失败。"},
+      {kExportJpeg, L"保存JPEG文件失败。"},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    AnswerSave(Out(L"missing\\x"), c.type);
+    ModalAnswer quality(L"JPEG保存质量", [](HWND d) { Click(d, IDOK); });
+    Click(dlg, IDC_ALBUM_SAVE);
+    ASSERT_EQ(boxes.size(), 1u) << c.type;
+    EXPECT_EQ(boxes[0].text, c.message);
+  }
+  // An album that can no longer be read shows the loader's message.
+  boxes.clear();
+  WriteFileBytes(beta.path.string(), std::vector<uint8_t>(200, 0));
+  AnswerSave(Out(L"y"), kExportBmp);
+  Click(dlg, IDC_ALBUM_SAVE);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, L"释放图像错误");
+  EXPECT_FALSE(fs::exists(Out(L"y.bmp")));
+}
+
+// "打开相册(&O)" in the tray opens the list as the application's main window,
+// owned by the frame, and closing it hands the role back.
+TEST_F(AlbumListTest, TrayCommandOpensTheList) {
+  AddThree();
+  traytest::TrayLog log;
+  traytest::TestFrame* frame = traytest::StartFrame(&log);
+  ASSERT_NE(frame, nullptr);
+  frame->realWindows = true;
+  struct Seen {
+    HWND main = nullptr, owner = nullptr;
+    int rows = 0;
+    bool busy = false;
+  } seen;
+  {
+    ModalAnswer answer(L"Parlourscape [相册列表]", [&](HWND d) {
+      seen.main = ui::MainWindow();
+      seen.owner = GetWindow(d, GW_OWNER);
+      seen.rows = int(SendMessageW(GetDlgItem(d, IDC_ALBUM_LIST), LVM_GETITEMCOUNT, 0, 0));
+      seen.busy = frame->IsBusy(TrayWindowKind::kAlbumList);
+      Click(d, IDCANCEL);
+    });
+    SendMessageW(frame->hwnd(), WM_COMMAND, ID_TRAY_OPEN_ALBUM, 0);
+    EXPECT_TRUE(answer.answered);
+  }
+  EXPECT_NE(seen.main, nullptr);
+  EXPECT_NE(seen.main, frame->hwnd());
+  EXPECT_EQ(seen.owner, frame->hwnd());
+  EXPECT_EQ(seen.rows, 3);
+  EXPECT_TRUE(seen.busy);
+  EXPECT_EQ(ui::MainWindow(), frame->hwnd());
+  EXPECT_TRUE(frame->IsIdle());
+  EXPECT_TRUE(boxes.empty());  // closing is no failure
+  traytest::StopFrame(&log, frame);
+  ui::SetMainWindow(standIn_);
+}
+
+}  // namespace
