@@ -1,7 +1,8 @@
 // decode [--plugins DIR] [--hint N] [--no-orient] FILE [-o OUT]
 //
 // Loads FILE the way the program does (content detection, built-in readers,
-// and in the Windows build the Susie plug-ins of DIR), stands JPEG photos the
+// and in the Windows build the Susie plug-ins of DIR and the system's imaging
+// component), stands JPEG photos the
 // right way up by their Exif orientation unless --no-orient is given,
 // converts the picture to
 // 24 bits and writes it as a binary PPM (P6, top row first) to OUT or to
@@ -81,12 +82,12 @@ int Run(const std::vector<fs::path>& args) {
 
   PluginSet* pluginSet = nullptr;
 #ifdef _WIN32
+  // The host also brings the system's imaging component, so decode.exe
+  // reads GIF, TIFF, ICO and the rest even without plug-ins.
   CSpiHost host;
-  if (havePlugins) {
-    if (host.LoadPlugins(plugins.wstring()) == 0)
-      std::fprintf(stderr, "decode: no plug-ins loaded from %s\n", plugins.u8string().c_str());
-    pluginSet = &host;
-  }
+  pluginSet = &host;
+  if (havePlugins && host.LoadPlugins(plugins.wstring()) == 0)
+    std::fprintf(stderr, "decode: no plug-ins loaded from %s\n", plugins.u8string().c_str());
 #else
   if (havePlugins) {
     std::fprintf(stderr, "decode: plug-ins are Windows libraries; --plugins works in decode.exe only\n");
