@@ -9,6 +9,7 @@
 #include "app/splash.h"
 #include "desktop/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
+#include "formats/jpeg_io.h"
 #include "res/resource.h"
 #include "ui/app.h"
 #include "ui/instance.h"
@@ -57,6 +58,8 @@ bool CMainApp::InitInstance() {
   InitCommonControlsEx(&icc);
   CSettingIO::SetRegistryKey(L"Vrenn", ui::LoadString(IDS_APP_TITLE));
   EnsureSusieFolder();
+  // The JPEG reader is portable and reads no settings; it is told once here.
+  SetJpegAutoOrient(CSettingIO().Get(settings::kExifRotate) != 0);
 
   StartDecision d = DecideStart(cmdLine_, PathExists);
   switch (d.mode) {

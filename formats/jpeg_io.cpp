@@ -8,11 +8,14 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
 #include <system_error>
 
+#include "formats/exif.h"
 #include "image/file_io.h"
+#include "image/filters.h"
 
 // libjpeg reports errors through the error manager's exit routine, which
 // jumps back with longjmp. Every setjmp below sits in a small function whose
@@ -24,6 +27,8 @@ namespace {
 // A progressive file can ask for any number of scans over the whole picture;
 // real encoders use about a dozen. More than this is a file built to burn time.
 constexpr int kMaxScans = 500;
+
+std::atomic<bool> gAutoOrient{true};
 
 struct JumpingErrors {
   jpeg_error_mgr pub;  // first, so that the library's pointer is ours too
@@ -119,6 +124,8 @@ struct JpegReader {
   int sizeHint = 0;
   uint64_t maxPixels = kDibMaxPixels;
   bool dcOnly = false;  // progressive, decoded at 1/8: the DC scans suffice
+  bool autoOrient = true;
+  int orientation = kExifNone;  // from the first Exif block, read with the header
 
   JSAMPARRAY row = nullptr;  // one decoder row, from the library's pool
   uint8_t* dib = nullptr;
@@ -163,7 +170,15 @@ bool StartDecompress(JpegReader* r) {
   c->mem->max_memory_to_use = long(PictureReadLimit());
   r->progress.progress_monitor = LimitScans;
   c->progress = &r->progress;
+  if (r->autoOrient) jpeg_save_markers(c, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(c, TRUE);
+  // The saved segments live in the picture's pool, which finishing the
+  // decode releases: take the orientation now.
+  for (jpeg_saved_marker_ptr m = c->marker_list; r->autoOrient && m; m = m->next) {
+    if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 || std::memcmp(m->data, "Exif\0\0", 6) != 0) continue;
+    r->orientation = ReadExifOrientation(m->data, m->data_length);
+    break;  // only the first Exif block counts
+  }
 
   if (c->image_width < 1 || c->image_height < 1) return false;
   if (uint64_t(c->image_width) * c->image_height > 64 * r->maxPixels) return false;
@@ -284,12 +299,40 @@ bool ReadScanlines(JpegReader* r) {
   return true;
 }
 
+// Turns or mirrors the decoded picture so that it shows the way the camera
+// meant. The mirror and half-turn work in place; a quarter turn makes a new
+// block, and when memory for it is short the picture stays as stored rather
+// than being lost.
+void Orient(JpegReader* r) {
+  uint8_t* const dib = r->dib;
+  bool mirrorFirst = false;
+  int quarter = 0;  // 1 clockwise, -1 counter-clockwise
+  switch (r->orientation) {
+    case kExifMirrored: DibMirrorLeftRight(dib); return;
+    case kExifUpsideDown: DibRotate180(dib); return;
+    case kExifFlipped: DibFlipTopBottom(dib); return;
+    case kExifTransposed: mirrorFirst = true, quarter = -1; break;
+    case kExifTurnedLeft: quarter = 1; break;
+    case kExifTransverse: mirrorFirst = true, quarter = 1; break;
+    case kExifTurnedRight: quarter = -1; break;
+    default: return;
+  }
+  uint8_t* turned = quarter > 0 ? DibTurnClockwise(dib) : DibTurnCounterClockwise(dib);
+  if (!turned) return;
+  // Mirroring the turned picture top to bottom is the same as mirroring the
+  // stored one left to right before the turn.
+  if (mirrorFirst) DibFlipTopBottom(turned);
+  DibFree(dib);
+  r->dib = turned;
+}
+
 int Decode(JpegReader* r, uint8_t** dib) {
   if (!CreateDecompressor(r)) return kJpegCannotDecode;
   if (!StartDecompress(r)) return kJpegCannotDecode;
   r->dib = DibCreate24(int32_t(r->cinfo.output_width), int32_t(r->cinfo.output_height));
   if (!r->dib) return kJpegCannotDecode;
   if (!ReadScanlines(r)) return kJpegCannotDecode;
+  Orient(r);
   const int bytes = int(DibPackedSize(*DibHead(r->dib)));
   *dib = r->dib;
   r->dib = nullptr;
@@ -352,6 +395,7 @@ int ReadJpegFile(const std::filesystem::path& path, int sizeHint, uint8_t** dib)
   JpegReader r;
   r.file = f.get();
   r.sizeHint = sizeHint;
+  r.autoOrient = JpegAutoOrient();
   return Decode(&r, dib);
 }
 
@@ -363,8 +407,12 @@ int ReadJpegMemory(const uint8_t* data, size_t size, int sizeHint, uint8_t** dib
   r.size = size;
   r.sizeHint = sizeHint;
   r.maxPixels = std::min(maxPixels, kDibMaxPixels);
+  r.autoOrient = JpegAutoOrient();
   return Decode(&r, dib);
 }
+
+void SetJpegAutoOrient(bool on) { gAutoOrient.store(on, std::memory_order_relaxed); }
+bool JpegAutoOrient() { return gAutoOrient.load(std::memory_order_relaxed); }
 
 bool WriteJpegFile(const uint8_t* dib, const std::filesystem::path& path, int quality) {
   if (!DibIsCanonical24(dib) || !DibHeaderIsSane(*DibHead(dib))) return false;

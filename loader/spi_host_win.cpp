@@ -240,6 +240,7 @@ void CSpiHost::UnloadPlugin(int index) {
 }
 
 PluginMatch CSpiHost::Probe(int index, const std::filesystem::path& path, const uint8_t* header) {
+  if (index == WicSlot()) return wic_.Accepts(header, kHeaderBufferSize) ? PluginMatch::kImage : PluginMatch::kNone;
   if (index < 0 || index >= count_ || !BindPlugin(index)) return PluginMatch::kNone;
   std::string ansi;
   if (!SpiAnsiPath(path, &ansi)) ansi.clear();
@@ -258,6 +259,7 @@ PixelAspect CSpiHost::Aspect(int index) const {
 int CSpiHost::Decode(int index, const std::filesystem::path& path, const uint8_t* image, size_t imageSize,
                      uint8_t** dib) {
   *dib = nullptr;
+  if (index == WicSlot()) return wic_.Decode(path, image, imageSize, dib);
   if (index < 0 || index >= count_ || !BindPlugin(index) || plugins_[index].isArchive) return kLoadPluginData;
   std::string ansi;
   if (!image && !SpiAnsiPath(path, &ansi)) return kLoadPluginData;

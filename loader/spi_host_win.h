@@ -19,6 +19,7 @@
 
 #include "loader/loader.h"
 #include "loader/spi_host.h"
+#include "loader/wic_win.h"
 #include "image/convert_win.h"
 
 // The interface's entry points. Texts are byte strings of the ANSI code page.
@@ -99,8 +100,11 @@ class CSpiHost : public PluginSet {
   int PluginCount() const { return count_; }
   const SpiPlugin& Plugin(int index) const { return plugins_[index]; }
 
-  // PluginSet, for the portable loader.
-  int Count() const override { return count_; }
+  // PluginSet, for the portable loader: the plug-ins in table order, then
+  // one more slot, the Windows Imaging Component (see wic_win.h), which the
+  // loader thus tries last. PluginCount() and Plugin() list the plug-ins only.
+  int Count() const override { return count_ + 1; }
+  int WicSlot() const { return count_; }
   PluginMatch Probe(int index, const std::filesystem::path& path, const uint8_t* header) override;
   int Decode(int index, const std::filesystem::path& path, const uint8_t* image, size_t imageSize,
              uint8_t** dib) override;
@@ -122,6 +126,7 @@ class CSpiHost : public PluginSet {
   SpiGetFileFn getFile_ = nullptr;
 
   std::unique_ptr<SpiPlugin[]> plugins_;
+  CWicReader wic_;
   int count_ = 0;
   PixelAspect lastAspect_;
 };

@@ -56,6 +56,8 @@ constexpr IntSetting kDirListReportMode{L"DirList_ReportMode", 0};
 constexpr IntSetting kDirListSamColor{L"DirList_SamColor", 3};
 constexpr IntSetting kDirListSamSize{L"DirList_SamSize", 64};
 constexpr IntSetting kArchiveOpenMode{L"ArchiveOpenMode", 1};
+// Pictures: 1 turns JPEG photos the way their camera recorded (Exif).
+constexpr IntSetting kExifRotate{L"ExifRotate", 1};
 // Calendars.
 constexpr IntSetting kCalGuideFlg{L"Cal_GuideFlg", 1};
 constexpr IntSetting kCalSetMoveFlg{L"Cal_SetMoveFlg", 0};

@@ -1,7 +1,10 @@
-// decode [--plugins DIR] [--hint N] FILE [-o OUT]
+// decode [--plugins DIR] [--hint N] [--no-orient] FILE [-o OUT]
 //
 // Loads FILE the way the program does (content detection, built-in readers,
-// and in the Windows build the Susie plug-ins of DIR), converts the picture to
+// and in the Windows build the Susie plug-ins of DIR and the system's imaging
+// component), stands JPEG photos the
+// right way up by their Exif orientation unless --no-orient is given,
+// converts the picture to
 // 24 bits and writes it as a binary PPM (P6, top row first) to OUT or to
 // standard output. On failure prints the loader's code and message to
 // standard error and exits with 1; a wrong command line exits with 2.
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/jpeg_io.h"
 #include "loader/load_error.h"
 #include "loader/loader_ppm.h"
 #include "image/file_io.h"
@@ -30,7 +34,7 @@ namespace fs = std::filesystem;
 
 int Usage(const char* why) {
   if (why) std::fprintf(stderr, "decode: %s\n", why);
-  std::fprintf(stderr, "usage: decode [--plugins DIR] [--hint N] FILE [-o OUT]\n");
+  std::fprintf(stderr, "usage: decode [--plugins DIR] [--hint N] [--no-orient] FILE [-o OUT]\n");
   return 2;
 }
 
@@ -42,6 +46,7 @@ int Run(const std::vector<fs::path>& args) {
   fs::path file, out, plugins;
   bool haveFile = false, haveOut = false, havePlugins = false;
   int hint = 0;
+  bool orient = true;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string a = args[i].u8string();
     const bool more = i + 1 < args.size();
@@ -57,6 +62,8 @@ int Run(const std::vector<fs::path>& args) {
       long v = std::strtol(n.c_str(), &end, 10);
       if (n.empty() || *end || errno || v < 0 || v > 65535) return Usage("--hint takes a number from 0 to 65535");
       hint = int(v);
+    } else if (a == "--no-orient") {
+      orient = false;
     } else if (a == "-o") {
       if (!more) return Usage("-o needs a file");
       out = args[++i];
@@ -71,15 +78,16 @@ int Run(const std::vector<fs::path>& args) {
     }
   }
   if (!haveFile) return Usage(nullptr);
+  SetJpegAutoOrient(orient);
 
   PluginSet* pluginSet = nullptr;
 #ifdef _WIN32
+  // The host also brings the system's imaging component, so decode.exe
+  // reads GIF, TIFF, ICO and the rest even without plug-ins.
   CSpiHost host;
-  if (havePlugins) {
-    if (host.LoadPlugins(plugins.wstring()) == 0)
-      std::fprintf(stderr, "decode: no plug-ins loaded from %s\n", plugins.u8string().c_str());
-    pluginSet = &host;
-  }
+  pluginSet = &host;
+  if (havePlugins && host.LoadPlugins(plugins.wstring()) == 0)
+    std::fprintf(stderr, "decode: no plug-ins loaded from %s\n", plugins.u8string().c_str());
 #else
   if (havePlugins) {
     std::fprintf(stderr, "decode: plug-ins are Windows libraries; --plugins works in decode.exe only\n");
