@@ -8,6 +8,10 @@ ColourHook& TheColourHook() {
   static ColourHook hook;
   return hook;
 }
+FontHook& TheFontHook() {
+  static FontHook hook;
+  return hook;
+}
 }  // namespace
 
 void SetColourHook(ColourHook hook) { TheColourHook() = std::move(hook); }
@@ -30,6 +34,21 @@ bool ChooseColour(HWND owner, COLORREF* colour) {
   ColourRequest request{owner, *colour};
   if (!ChooseColour(request)) return false;
   *colour = request.colour;
+  return true;
+}
+
+void SetFontHook(FontHook hook) { TheFontHook() = std::move(hook); }
+
+bool ChooseScreenFont(FontRequest& request) {
+  if (TheFontHook()) return TheFontHook()(request);
+  LOGFONTW font = request.font;
+  CHOOSEFONTW cf{};
+  cf.lStructSize = sizeof cf;
+  cf.hwndOwner = request.owner;
+  cf.lpLogFont = &font;
+  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+  if (!::ChooseFontW(&cf)) return false;
+  request.font = font;
   return true;
 }
 

@@ -28,4 +28,15 @@ void SetColourHook(ColourHook hook);
 // Shorthand for the usual case: true and *colour changed after OK.
 bool ChooseColour(HWND owner, COLORREF* colour);
 
+// The font chooser (ChooseFontW) over the screen's fonts, preset with
+// `font`; after OK `font` holds the choice (lfHeight negative: the character
+// height in pixels).
+struct FontRequest {
+  HWND owner = nullptr;
+  LOGFONTW font{};
+};
+bool ChooseScreenFont(FontRequest& request);
+using FontHook = std::function<bool(FontRequest&)>;
+void SetFontHook(FontHook hook);
+
 }  // namespace ui
