@@ -131,6 +131,26 @@ TEST_F(ReportList, HeaderClicksSortAscendingThenDescendingNumbersAsNumbers) {
   EXPECT_EQ(list_.sortColumn(), 2);
 }
 
+TEST_F(ReportList, ManyRowsSortWholeAndKeepTheirItemData) {
+  list_.SetupColumns(kTable, true, 0);
+  // Numbers in a scrambled order, each row's data and text naming it.
+  std::vector<int> values;
+  for (int i = 0; i < 97; ++i) values.push_back((i * 37) % 97 * 11);
+  for (size_t i = 0; i < values.size(); ++i)
+    list_.AddTextRow(-1, L"," + std::to_wstring(values[i]) + L",row" + std::to_wstring(values[i]), L',',
+                     LPARAM(values[i]), -1);
+  list_.SortByColumn(1, true);
+  for (int r = 0; r < list_.RowCount(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(list_.CellText(r, 1), std::to_wstring(r * 11));
+    EXPECT_EQ(list_.CellText(r, 2), L"row" + std::to_wstring(r * 11));
+    EXPECT_EQ(list_.GetItemDataAt(r), LPARAM(r * 11)) << "the item data goes with its row";
+  }
+  list_.SortByColumn(1, false);
+  EXPECT_EQ(list_.CellText(0, 1), L"1056");
+  EXPECT_EQ(list_.GetItemDataAt(0), 1056);
+}
+
 TEST_F(ReportList, MixedTextsSortByCharacter) {
   list_.SetupColumns(kTable, true, 0);
   AddRows({L",9a", L",10", L",b", L",B"});
