@@ -8,6 +8,7 @@
 #include "album/title_codec.h"
 #include "calendar/calendar_style.h"
 #include "calendar/win/calendar_style_dlg.h"
+#include "calendar/win/calendar_style_settings.h"
 #include "calendar/win/holiday_dlg.h"
 #include "calendar/win/year_month_dlg.h"
 #include "tools/shots/scene.h"
@@ -30,6 +31,8 @@ std::string Line(const char* values, const wchar_t* name) {
 SHOT_SCENE("calendar-style") {
   static CalendarStyle style = DefaultCalendarStyle();
   style.pattern = 2;
+  // "宋体" is not installed under Wine; a face that is shows the list in use.
+  SetCalendarFaceName(&style, L"Tahoma");
   return Show(new CCalendarStyleDlg(&style, 1, nullptr));
 }
 
