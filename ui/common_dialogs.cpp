@@ -13,6 +13,8 @@ ColourHook& TheColourHook() {
 }
 SaveFileHook& TheSaveFileHook() {
   static SaveFileHook hook;
+FontHook& TheFontHook() {
+  static FontHook hook;
   return hook;
 }
 }  // namespace
@@ -71,6 +73,18 @@ bool ChooseSaveFile(SaveFileRequest& request) {
   if (!ok) return false;
   request.path = file.data();
   request.filterIndex = int(ofn.nFilterIndex);
+void SetFontHook(FontHook hook) { TheFontHook() = std::move(hook); }
+
+bool ChooseScreenFont(FontRequest& request) {
+  if (TheFontHook()) return TheFontHook()(request);
+  LOGFONTW font = request.font;
+  CHOOSEFONTW cf{};
+  cf.lStructSize = sizeof cf;
+  cf.hwndOwner = request.owner;
+  cf.lpLogFont = &font;
+  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+  if (!::ChooseFontW(&cf)) return false;
+  request.font = font;
   return true;
 }
 

@@ -48,5 +48,15 @@ struct SaveFileRequest {
 bool ChooseSaveFile(SaveFileRequest& request);
 using SaveFileHook = std::function<bool(SaveFileRequest&)>;
 void SetSaveFileHook(SaveFileHook hook);
+// The font chooser (ChooseFontW) over the screen's fonts, preset with
+// `font`; after OK `font` holds the choice (lfHeight negative: the character
+// height in pixels).
+struct FontRequest {
+  HWND owner = nullptr;
+  LOGFONTW font{};
+};
+bool ChooseScreenFont(FontRequest& request);
+using FontHook = std::function<bool(FontRequest&)>;
+void SetFontHook(FontHook hook);
 
 }  // namespace ui
