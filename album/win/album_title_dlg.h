@@ -7,9 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "album/album_file.h"
 #include "ui/dialog.h"
-
-constexpr size_t kAlbumTitleMaxBytes = 70;
 
 // The longest leading part of `title` whose code-page-936 form fits in
 // `maxBytes`; never cuts a character (or a surrogate pair) in two.
