@@ -209,7 +209,7 @@ TEST(ComposeStacking, RestackNumbersEveryPanelInUse) {
   };
   const Case cases[] = {
       {"the focused panel comes first", {1, 2, -1}, {true, true, true}, {2, 3, 1}},
-      {"sent to the bottom goes last, the next one up comes first", {2, 1, 21}, {true, true, true}, {1, 2, 3}},
+      {"sent to the bottom goes last, the next one up comes first", {21, 2, 3}, {true, true, true}, {3, 1, 2}},
       {"a panel never stacked is backmost, not dropped", {0, 1, 0}, {true, true, true}, {2, 1, 3}},
       {"equal numbers keep slot order", {1, 1, 2}, {true, true, true}, {1, 2, 3}},
       {"free slots get 0", {3, 1, 2}, {false, true, true}, {0, 1, 2}},
