@@ -16,11 +16,13 @@
 
 #include "album/album_file.h"
 #include "album/win/album_input_dlg.h"
+#include "app/main_frame.h"
 #include "desktop/wallpaper.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/win/app/tray_frame.h"
 #include "tests/win/album/album_test_support.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 #include "ui/app.h"
@@ -358,6 +360,52 @@ TEST_F(EditorTest, GenerateWritesTheAlbumAndClosesTheEditor) {
   EXPECT_EQ(album_test::PixelAt(dib, 35, 35), 0x00FF00u);
   EXPECT_EQ(album_test::PixelAt(dib, 5, 5), 0x0000FFu);
   DibFree(dib);
+}
+
+}  // namespace
+
+namespace {
+
+struct TraySeen {
+  HWND editor = nullptr;
+  HWND main = nullptr;
+  bool busy = false;
+};
+TraySeen g_traySeen;
+CMainFrame* g_trayFrame = nullptr;
+
+TEST(AlbumEditorTray, NewAlbumOpensTheEditorAsMainWindowAndClosingEndsWithOk) {
+  traytest::TrayLog log;
+  traytest::TestFrame* frame = traytest::StartFrame(&log);
+  ASSERT_NE(frame, nullptr);
+  testdesk::SettingsGuard settings{{settings::kSpiFold.key}};
+  testdesk::RegistryGuard placement{CSettingIO::RootKey() + L"\\" + settings::kSystemData,
+                                    {settings::kInputWindowData}};
+  album_test::Messages messages;
+  frame->realWindows = true;
+  g_traySeen = TraySeen{};
+  g_trayFrame = frame;
+  // The editor runs its own modal loop: a timer looks at it and closes it
+  // with Esc (no pictures, so no question).
+  UINT_PTR t = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dlg = FindWindowW(L"#32770", L"新建相册");
+    if (!dlg) return;
+    KillTimer(nullptr, id);
+    g_traySeen.editor = dlg;
+    g_traySeen.main = ui::MainWindow();
+    g_traySeen.busy = g_trayFrame->IsBusy(TrayWindowKind::kAlbumInput);
+    PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+  SendMessageW(frame->hwnd(), WM_COMMAND, ID_TRAY_NEW_ALBUM, 0);
+  KillTimer(nullptr, t);
+  ASSERT_NE(g_traySeen.editor, nullptr) << "the editor did not open";
+  EXPECT_EQ(g_traySeen.main, g_traySeen.editor);
+  EXPECT_TRUE(g_traySeen.busy);
+  EXPECT_FALSE(IsWindow(g_traySeen.editor));
+  EXPECT_EQ(ui::MainWindow(), frame->hwnd());
+  EXPECT_TRUE(messages.texts.empty()) << "closing ends with OK: no failure message";
+  EXPECT_TRUE(frame->IsIdle());
+  traytest::StopFrame(&log, frame);
 }
 
 }  // namespace
