@@ -8,7 +8,11 @@ not count.
 With the thumbnail figures of thumb_bench it also times Pillow's thumbnail
 (draft mode: the JPEG decoded reduced, then resized) on the same files.
 
-usage: table.py BENCH_JSON PICTURE_DIR [THUMB_JSON THUMB_DIR EDGE]
+With the figures of album_bench it also times Pillow composing the same
+album (full decodes, BOX resize to the panels' sizes, frames, PNG and BMP
+saves).
+
+usage: table.py BENCH_JSON PICTURE_DIR [THUMB_JSON THUMB_DIR EDGE [ALBUM_JSON LAYOUT_JSON OUT_DIR]]
 """
 import glob
 import json
@@ -76,6 +80,34 @@ def thumbnail_rows(json_path, folder, edge):
     mine = sorted(doc["ours"])
     floor = sorted(doc["floor"])
     pil = pillow_thumbnails(folder, edge, len(mine))
+    return doc["files"], (mine[0], mine[len(mine) // 2]), (floor[0], floor[len(floor) // 2]), pil
+
+
+def pillow_album(folder, layout_path, out, runs):
+    with open(layout_path) as f:
+        doc = json.load(f)
+    w, h = doc["screen"]
+    frame = doc["frame"]
+
+    def one():
+        canvas = Image.new("RGB", (w, h), (20, 40, 90))
+        for name, x, y, pw, ph in doc["panels"]:
+            with Image.open(f"{folder}/{name}") as im:
+                shown = im.resize((pw, ph), Image.BOX)
+            canvas.paste((255, 255, 255), (x, y, x + pw + 2 * frame, y + ph + 2 * frame))
+            canvas.paste(shown, (x + frame, y + frame))
+        canvas.save(f"{out}/pillow.png", compress_level=6)
+        canvas.save(f"{out}/pillow.bmp")
+
+    return best_of(one, runs)
+
+
+def album_rows(json_path, folder, layout_path, out):
+    with open(json_path) as f:
+        doc = json.load(f)
+    mine = sorted(doc["ours"])
+    floor = sorted(doc["floor"])
+    pil = pillow_album(folder, layout_path, out, len(mine))
     return doc["files"], (mine[0], mine[len(mine) // 2]), (floor[0], floor[len(floor) // 2]), pil
 
 
@@ -164,6 +196,21 @@ def main():
                   f"<= {limit:g}: {'met' if ok else 'MISSED'}")
             if not ok:
                 missed.append(f"thumbnails vs {name}")
+    if len(sys.argv) > 8:
+        files, mine_t, floor_t, pil_t = album_rows(sys.argv[6], sys.argv[4], sys.argv[7], sys.argv[8])
+        print()
+        print(f"Album generation: {files} photographs of 12 MP as framed panels of 480 pixels, composed into "
+              f"1920x1080, album (PNG payload) and wallpaper BMP written; cold (pictures decoded afresh)")
+        what = "album (ours: loader + shrink + compose + save)"
+        print(f"{what:<46} {mine_t[0]:>7.2f} ({mine_t[1]:>6.2f})")
+        for name, peer_t, limit in (("libjpeg-turbo decode + libpng encode (floor)", floor_t, 1.3),
+                                     ("Pillow: decode, BOX resize, paste, save", pil_t, 1.0)):
+            ratio = mine_t[0] / peer_t[0]
+            ok = ratio <= limit
+            print(f"  vs {name:<42} {peer_t[0]:>7.2f} ({peer_t[1]:>6.2f})  x {ratio:.3f}  "
+                  f"<= {limit:g}: {'met' if ok else 'MISSED'}")
+            if not ok:
+                missed.append(f"album vs {name}")
     print()
     print(f"numpy copy of the same picture: {peer['numpy copy'][0]:.3f} ms")
     print("goals missed: " + (", ".join(missed) if missed else "none"))

@@ -214,6 +214,16 @@ TEST_F(EditorTest, FoldersOpenBrowserWindows) {
   EXPECT_EQ(editor_->OpenBrowserCount(), 0);
 }
 
+TEST_F(EditorTest, BrowserBuildsGetAProgressWindowWithoutAnInstalledFactory) {
+  Open();
+  browser::SetThumbProgressFactory(nullptr);
+  std::unique_ptr<browser::ThumbProgress> p = editor_->CreateThumbProgress(editor_->hwnd());
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(IsWindow(p->Window()));
+  EXPECT_TRUE(IsWindow(p->UpperBar()));
+  EXPECT_FALSE(p->Interrupted());
+}
+
 TEST_F(EditorTest, FocusAndSendToBottomKeepTheStackingOrder) {
   Open();
   editor_->DropPaths({Picture(L"a.bmp"), Picture(L"b.bmp"), Picture(L"c.bmp")});
