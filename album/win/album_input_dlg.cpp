@@ -89,6 +89,16 @@ BOOL CAlbumInputDlg::OnInitDialog() {
 }
 
 bool CAlbumInputDlg::CreateToolbar() {
+  toolbar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                             WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0, 0, hwnd(),
+                             reinterpret_cast<HMENU>(INT_PTR(IDC_ALBUM_TOOLBAR)), ui::Instance(), nullptr);
+  if (!toolbar_) return false;
+  // The images' grey ground is masked, so the buttons take the system's face.
+  images_ = ImageList_LoadImageW(ui::Instance(), MAKEINTRESOURCEW(IDB_ALBUM_TOOLBAR), kToolbarButton, 0,
+                                 RGB(192, 192, 192), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+  if (!images_) return false;
+  SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_));
   TBBUTTON buttons[4] = {};
   for (int i = 0; i < 4; ++i) {
     buttons[i].iBitmap = i;
@@ -96,10 +106,7 @@ bool CAlbumInputDlg::CreateToolbar() {
     buttons[i].fsState = TBSTATE_ENABLED;
     buttons[i].fsStyle = BTNS_BUTTON;
   }
-  toolbar_ = CreateToolbarEx(hwnd(), WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP,
-                             IDC_ALBUM_TOOLBAR, 4, ui::Instance(), IDB_ALBUM_TOOLBAR, buttons, 4, kToolbarButton,
-                             kToolbarButton, kToolbarButton, kToolbarButton, sizeof(TBBUTTON));
-  return toolbar_ != nullptr;
+  return SendMessageW(toolbar_, TB_ADDBUTTONSW, 4, reinterpret_cast<LPARAM>(buttons)) != FALSE;
 }
 
 // Placement first (its position counts), then exactly the toolbar's size.
@@ -159,6 +166,12 @@ INT_PTR CAlbumInputDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return FALSE;
     case WM_DESTROY:
       KillTimer(hwnd(), kToolbarTimer);
+      if (images_) {
+        // The toolbar goes with the window; the list is the editor's.
+        SendMessageW(toolbar_, TB_SETIMAGELIST, 0, 0);
+        ImageList_Destroy(images_);
+        images_ = nullptr;
+      }
       // The main-window role goes back so that closing the editor never ends
       // the program.
       if (ui::MainWindow() == hwnd()) ui::SetMainWindow(previousMain_);

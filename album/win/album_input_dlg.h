@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -88,6 +89,7 @@ class CAlbumInputDlg : public ui::Dialog, public browser::BrowserOwner, public P
 
   HWND previousMain_;
   HWND toolbar_ = nullptr;
+  HIMAGELIST images_ = nullptr;
   CSpiHost host_;
   std::unique_ptr<CImagePanelDlg> panels_[kSlots];
   std::unique_ptr<CFolderListDlg> folders_[kBrowsers];
