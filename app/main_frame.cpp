@@ -2,6 +2,7 @@
 
 #include "settings/setting_io_win.h"
 #include "album/win/album_list_dlg.h"
+#include "album/win/album_input_dlg.h"
 #include "app/settings_sheet.h"
 #include "desktop/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
@@ -65,6 +66,15 @@ class AlbumListRun : public CTrayModalWindow {
   CAlbumListDlg dlg_;
 };
 
+class AlbumInputRun : public CTrayModalWindow {
+ public:
+  AlbumInputRun(HWND previousMain, HWND parent) : dlg_(previousMain, parent) {}
+  INT_PTR RunModal() override { return dlg_.DoModal(); }
+
+ private:
+  CAlbumInputDlg dlg_;
+};
+
 class SettingsSheetRun : public CTrayModalWindow {
  public:
   SettingsSheetRun(HWND previousMain, int mode) : sheet_(previousMain, mode) {}
@@ -95,6 +105,8 @@ bool CMainFrame::IsIdle() const {
 // nothing.
 std::unique_ptr<CTrayModalWindow> CMainFrame::MakeTrayWindow(TrayWindowKind kind, HWND previousMain, HWND parent) {
   switch (kind) {
+    case TrayWindowKind::kAlbumInput:
+      return std::make_unique<AlbumInputRun>(previousMain, parent);
     case TrayWindowKind::kDirectWall:
       return std::make_unique<DirectWallRun>(previousMain, parent);
     case TrayWindowKind::kAlbumList:

@@ -8,7 +8,11 @@ not count.
 With the thumbnail figures of thumb_bench it also times Pillow's thumbnail
 (draft mode: the JPEG decoded reduced, then resized) on the same files.
 
-usage: table.py BENCH_JSON PICTURE_DIR [THUMB_JSON THUMB_DIR EDGE]
+With the figures of album_bench it also times Pillow composing the same
+album (full decodes, BOX resize to the panels' sizes, frames, PNG and BMP
+saves).
+
+usage: table.py BENCH_JSON PICTURE_DIR [THUMB_JSON THUMB_DIR EDGE [ALBUM_JSON LAYOUT_JSON OUT_DIR]]
 """
 import glob
 import json
@@ -79,6 +83,34 @@ def thumbnail_rows(json_path, folder, edge):
     return doc["files"], (mine[0], mine[len(mine) // 2]), (floor[0], floor[len(floor) // 2]), pil
 
 
+def pillow_album(folder, layout_path, out, runs):
+    with open(layout_path) as f:
+        doc = json.load(f)
+    w, h = doc["screen"]
+    frame = doc["frame"]
+
+    def one():
+        canvas = Image.new("RGB", (w, h), (20, 40, 90))
+        for name, x, y, pw, ph in doc["panels"]:
+            with Image.open(f"{folder}/{name}") as im:
+                shown = im.resize((pw, ph), Image.BOX)
+            canvas.paste((255, 255, 255), (x, y, x + pw + 2 * frame, y + ph + 2 * frame))
+            canvas.paste(shown, (x + frame, y + frame))
+        canvas.save(f"{out}/pillow.png", compress_level=6)
+        canvas.save(f"{out}/pillow.bmp")
+
+    return best_of(one, runs)
+
+
+def album_rows(json_path, folder, layout_path, out):
+    with open(json_path) as f:
+        doc = json.load(f)
+    mine = sorted(doc["ours"])
+    floor = sorted(doc["floor"])
+    pil = pillow_album(folder, layout_path, out, len(mine))
+    return doc["files"], (mine[0], mine[len(mine) // 2]), (floor[0], floor[len(floor) // 2]), pil
+
+
 def ours(path):
     with open(path) as f:
         doc = json.load(f)
@@ -92,6 +124,18 @@ def ours(path):
         # and wall time counts whatever else ran meanwhile.
         out.setdefault(name, {})[b["aggregate_name"]] = b["cpu_time"] * scale
     return out, doc.get("context", {})
+
+
+def extra_options():
+    """The optional sections: --thumbs JSON DIR EDGE, --direct JSON,
+    --album JSON LAYOUT OUT_DIR (the album's photographs are the thumbnails')."""
+    counts = {"--thumbs": 3, "--direct": 1, "--album": 3}
+    args, opts, i = sys.argv[3:], {}, 0
+    while i < len(args):
+        n = counts[args[i]]
+        opts[args[i]] = args[i + 1:i + 1 + n]
+        i += 1 + n
+    return opts
 
 
 def main():
@@ -148,9 +192,11 @@ def main():
             if not ok:
                 missed.append(what)
         print(line)
-    if len(sys.argv) > 5:
-        edge = int(sys.argv[5])
-        files, mine_t, floor_t, pil_t = thumbnail_rows(sys.argv[3], sys.argv[4], edge)
+    opts = extra_options()
+    if "--thumbs" in opts:
+        json_path, folder, edge = opts["--thumbs"]
+        edge = int(edge)
+        files, mine_t, floor_t, pil_t = thumbnail_rows(json_path, folder, edge)
         print()
         print(f"Thumbnails: {files} photographs of 12 MP (every fourth progressive, every fifth portrait), "
               f"{edge}-pixel edge, one pass over the folder")
@@ -164,8 +210,8 @@ def main():
                   f"<= {limit:g}: {'met' if ok else 'MISSED'}")
             if not ok:
                 missed.append(f"thumbnails vs {name}")
-    if len(sys.argv) > 6:
-        with open(sys.argv[6]) as f:
+    if "--direct" in opts:
+        with open(opts["--direct"][0]) as f:
             doc = json.load(f)
         mine_d, floor_d = sorted(doc["ours"]), sorted(doc["floor"])
         print()
@@ -179,6 +225,22 @@ def main():
               f"<= 1.2: {'met' if ok else 'MISSED'}")
         if not ok:
             missed.append("single-picture preview vs full-size decode")
+    if "--album" in opts and "--thumbs" in opts:
+        json_path, layout, out = opts["--album"]
+        files, mine_t, floor_t, pil_t = album_rows(json_path, opts["--thumbs"][1], layout, out)
+        print()
+        print(f"Album generation: {files} photographs of 12 MP as framed panels of 480 pixels, composed into "
+              f"1920x1080, album (PNG payload) and wallpaper BMP written; cold (pictures decoded afresh)")
+        what = "album (ours: loader + shrink + compose + save)"
+        print(f"{what:<46} {mine_t[0]:>7.2f} ({mine_t[1]:>6.2f})")
+        for name, peer_t, limit in (("libjpeg-turbo decode + libpng encode (floor)", floor_t, 1.3),
+                                     ("Pillow: decode, BOX resize, paste, save", pil_t, 1.0)):
+            ratio = mine_t[0] / peer_t[0]
+            ok = ratio <= limit
+            print(f"  vs {name:<42} {peer_t[0]:>7.2f} ({peer_t[1]:>6.2f})  x {ratio:.3f}  "
+                  f"<= {limit:g}: {'met' if ok else 'MISSED'}")
+            if not ok:
+                missed.append(f"album vs {name}")
     print()
     print(f"numpy copy of the same picture: {peer['numpy copy'][0]:.3f} ms")
     print("goals missed: " + (", ".join(missed) if missed else "none"))

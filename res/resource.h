@@ -130,6 +130,15 @@
 #define ID_PANEL_KEEP_RATIO 32857
 #define ID_PANEL_TO_BOTTOM 32859
 #define ID_PANEL_DELETE 32775
+// Album editor (133) and its toolbar (161).
+#define IDD_ALBUM_INPUT 133
+#define IDB_ALBUM_TOOLBAR 161
+#define IDC_ALBUM_TOOLBAR 59392
+#define IDC_ALBUM_BACK_BUTTON 3
+#define ID_ALBUM_GENERATE 32835
+#define ID_ALBUM_BATCH_EDIT 32836
+#define ID_ALBUM_BACKGROUND 32829
+#define ID_ALBUM_QUIT 32830
 // Browser windows: folder list (190), archive list (192) and their icons.
 #define IDD_FOLDER_LIST 190
 #define IDD_ARCHIVE_LIST 192

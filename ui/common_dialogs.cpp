@@ -13,6 +13,8 @@ ColourHook& TheColourHook() {
 }
 SaveFileHook& TheSaveFileHook() {
   static SaveFileHook hook;
+  return hook;
+}
 FontHook& TheFontHook() {
   static FontHook hook;
   return hook;
@@ -73,6 +75,9 @@ bool ChooseSaveFile(SaveFileRequest& request) {
   if (!ok) return false;
   request.path = file.data();
   request.filterIndex = int(ofn.nFilterIndex);
+  return true;
+}
+
 void SetFontHook(FontHook hook) { TheFontHook() = std::move(hook); }
 
 bool ChooseScreenFont(FontRequest& request) {

@@ -48,6 +48,7 @@ struct SaveFileRequest {
 bool ChooseSaveFile(SaveFileRequest& request);
 using SaveFileHook = std::function<bool(SaveFileRequest&)>;
 void SetSaveFileHook(SaveFileHook hook);
+
 // The font chooser (ChooseFontW) over the screen's fonts, preset with
 // `font`; after OK `font` holds the choice (lfHeight negative: the character
 // height in pixels).

@@ -1,0 +1,455 @@
+// Album generation end to end on real panels: the composed album read back
+// pixel by pixel for each background and arrangement, the title dialog, the
+// progress steps, and every way generation can fail.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "album/album_file.h"
+#include "album/win/album_generator.h"
+#include "album/win/image_panel_dlg.h"
+#include "desktop/wallpaper.h"
+#include "image/bmp_file.h"
+#include "image/dib.h"
+#include "image/dib_win.h"
+#include "loader/spi_host_win.h"
+#include "res/resource.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/win/album/album_test_support.h"
+#include "tests/win/desktop/desktop_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using album_test::MakePicture;
+using album_test::ModalAnswer;
+using album_test::PixelAt;
+
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kYellow = 0xFFFF00;
+
+// 0x00RRGGBB of a COLORREF.
+uint32_t Rgb(COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); }
+
+// A picture whose pixel (x, y) tells its coordinates.
+uint32_t Coded(int x, int y) { return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x5A; }
+
+struct PanelSpec {
+  int w, h, x, y, frame;
+  uint32_t frameColour;  // 0x00RRGGBB
+  int z;
+  std::function<uint32_t(int, int)> colour;
+};
+
+struct Probe {
+  int x, y;  // negative: from the right or bottom edge (-1 is the last)
+  uint32_t colour;
+};
+
+// Everything a generation touches, pointed at the test's own folders and
+// put back afterwards.
+class GenerationTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    root_ = fs::path(TempDir("album-generation"));
+    fs::create_directories(root_ / "windows");
+    fs::create_directories(root_ / "program");
+    candidates_.windowsFolder = (root_ / "windows").wstring();
+    candidates_.programFolder = (root_ / "program").wstring();
+    SetPathCandidatesForTest(&candidates_);
+    CSettingIO io;
+    io.Write(settings::kKabeHokanFlg, 0);
+    io.Write(settings::kGraphHokanFlg, 0);
+    io.Write(settings::kWakuSize, 0);
+    testdesk::RegisterPlainClass(L"PsGenerationEditor");
+    // Visible, so that closing the title dialog activates it and no panel
+    // takes the focus (which would restack it to the front).
+    editor_ = CreateWindowExW(0, L"PsGenerationEditor", L"editor", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    screenW_ = GetSystemMetrics(SM_CXSCREEN);
+    screenH_ = GetSystemMetrics(SM_CYSCREEN);
+  }
+  void TearDown() override {
+    panels_.clear();
+    DestroyWindow(editor_);
+    SetGenerationFaultForTest(GenerationFault::kNone);
+    SetPathCandidatesForTest(nullptr);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void AddPanel(const PanelSpec& s) {
+    auto p = std::make_unique<CImagePanelDlg>(&ignored_);
+    uint8_t* dib = MakePicture(s.w, s.h, s.colour);
+    ASSERT_EQ(p->Open(int(panels_.size()), dib, size_t(DibPackedSize(*DibHead(dib))), nullptr, 1, 1, 1, L"C:\\p.bmp"),
+              0);
+    p->frameWidth = s.frame;
+    p->frameColour = RGB((s.frameColour >> 16) & 0xFF, (s.frameColour >> 8) & 0xFF, s.frameColour & 0xFF);
+    p->FitWindow();
+    p->MoveTo(s.x, s.y);
+    p->z = s.z;
+    panels_.push_back(std::move(p));
+  }
+  void Solid(int w, int h, int x, int y, uint32_t colour, int z, int frame = 0, uint32_t frameColour = 0) {
+    AddPanel({w, h, x, y, frame, frameColour, z, [colour](int, int) { return colour; }});
+  }
+
+  // Runs a generation with the title dialog answered.
+  GenerationReport Generate(const AlbumBackground& back, const wchar_t* title = L"t", bool confirm = true) {
+    ModalAnswer answer(L"相册标题", [&](HWND d) {
+      SetDlgItemTextW(d, IDC_ALBUM_TITLE, title);
+      album_test::Click(d, confirm ? IDOK : IDCANCEL);
+    });
+    std::vector<CImagePanelDlg*> slots;
+    for (auto& p : panels_) slots.push_back(p.get());
+    SetForegroundWindow(editor_);
+    SetActiveWindow(editor_);
+    GenerationReport r = GenerateAlbum(editor_, slots.data(), int(slots.size()), back, &host_);
+    EXPECT_TRUE(answer.answered);
+    return r;
+  }
+
+  std::vector<fs::path> Albums() const {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(root_ / "program" / "ALBUM", ec))
+      if (e.path().extension() == ".ALB") out.push_back(e.path());
+    return out;
+  }
+
+  uint32_t At(const uint8_t* dib, int x, int y) const {
+    return PixelAt(dib, x < 0 ? screenW_ + x : x, y < 0 ? screenH_ + y : y);
+  }
+
+  // Registers a BMP of `pic` as the current wallpaper with the given values.
+  void SetCurrentWallpaper(uint8_t* pic, const wchar_t* tile, const wchar_t* style, const wchar_t* ox,
+                           const wchar_t* oy, const wchar_t* pattern = L"") {
+    const fs::path file = root_ / "current.bmp";
+    if (pic) {
+      ASSERT_TRUE(WriteBmpFile(file, pic, size_t(DibPackedSize(*DibHead(pic)))));
+      DibFree(pic);
+    }
+    testdesk::WriteText(kDesktopKey, L"Wallpaper", pic ? file.wstring() : L"");
+    testdesk::WriteText(kDesktopKey, L"TileWallpaper", tile);
+    testdesk::WriteText(kDesktopKey, L"WallpaperStyle", style);
+    testdesk::WriteText(kDesktopKey, L"WallpaperOriginX", ox);
+    testdesk::WriteText(kDesktopKey, L"WallpaperOriginY", oy);
+    testdesk::WriteText(kDesktopKey, L"Pattern", pattern);
+  }
+
+  struct Ignored : PanelEditor {
+    void PanelCommand(int) override {}
+  } ignored_;
+  testdesk::WallpaperGuard wallpaper_;
+  testdesk::SettingsGuard settings_{{settings::kKabeHokanFlg.key, settings::kGraphHokanFlg.key,
+                                     settings::kWakuSize.key, settings::kDtPaneModeWp.key}};
+  album_test::Messages messages_;
+  fs::path root_;
+  PathCandidates candidates_;
+  HWND editor_ = nullptr;
+  CSpiHost host_;
+  std::vector<std::unique_ptr<CImagePanelDlg>> panels_;
+  int screenW_ = 0, screenH_ = 0;
+};
+
+AlbumBackground Colour(uint32_t rgb) {
+  AlbumBackground b;
+  b.mode = 0;
+  b.colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  return b;
+}
+AlbumBackground OnWallpaper(int ignoreOrigin) {
+  AlbumBackground b;
+  b.mode = 2;
+  b.ignoreOrigin = ignoreOrigin;
+  return b;
+}
+
+TEST_F(GenerationTest, CompositionCasesReadBackFromTheAlbum) {
+  struct Case {
+    const char* name;
+    std::function<AlbumBackground(GenerationTest&)> arrange;
+    std::function<std::vector<Probe>(GenerationTest&)> probes;
+  };
+  const uint32_t desk = Rgb(GetSysColor(COLOR_BACKGROUND));
+  const Case cases[] = {
+      {"colour background, one picture",
+       [](GenerationTest& t) {
+         t.Solid(100, 50, 10, 20, kRed, 1);
+         return Colour(kBlue);
+       },
+       [](GenerationTest&) {
+         return std::vector<Probe>{{9, 20, kBlue},  {10, 20, kRed},  {109, 69, kRed},
+                                   {110, 69, kBlue}, {10, 70, kBlue}, {-1, -1, kBlue}};
+       }},
+      {"frame geometry",
+       [](GenerationTest& t) {
+         t.Solid(100, 50, 0, 0, kGreen, 1, 4, kWhite);
+         return Colour(kBlue);
+       },
+       [](GenerationTest&) {
+         return std::vector<Probe>{{0, 0, kWhite},   {107, 57, kWhite}, {108, 57, kBlue}, {107, 58, kBlue},
+                                   {4, 4, kGreen},   {103, 53, kGreen}, {104, 53, kWhite}, {3, 30, kWhite}};
+       }},
+      {"overlap: the smaller z covers",
+       [](GenerationTest& t) {
+         t.Solid(100, 100, 50, 50, kRed, 1);
+         t.Solid(100, 100, 100, 100, kGreen, 2);
+         return Colour(kBlue);
+       },
+       [](GenerationTest&) {
+         return std::vector<Probe>{{120, 120, kRed}, {149, 149, kRed}, {150, 150, kGreen}, {60, 60, kRed}};
+       }},
+      {"overlap, the other way round",
+       [](GenerationTest& t) {
+         t.Solid(100, 100, 50, 50, kRed, 2);
+         t.Solid(100, 100, 100, 100, kGreen, 1);
+         return Colour(kBlue);
+       },
+       [](GenerationTest&) { return std::vector<Probe>{{120, 120, kGreen}, {60, 60, kRed}}; }},
+      {"a panel never stacked is drawn at the back, not dropped",
+       [](GenerationTest& t) {
+         t.Solid(100, 100, 50, 50, kRed, 0);
+         t.Solid(100, 100, 100, 100, kGreen, 1);
+         return Colour(kBlue);
+       },
+       [](GenerationTest&) { return std::vector<Probe>{{60, 60, kRed}, {120, 120, kGreen}}; }},
+      {"clipped at the screen's edges",
+       [](GenerationTest& t) {
+         t.Solid(100, 100, t.screenW_ - 50, t.screenH_ - 30, kYellow, 1);
+         t.Solid(100, 100, -40, -60, kRed, 2);
+         return Colour(kBlue);
+       },
+       [](GenerationTest&) {
+         return std::vector<Probe>{{-1, -1, kYellow}, {-50, -30, kYellow}, {-51, -30, kBlue},
+                                   {0, 0, kRed},      {59, 39, kRed},      {60, 39, kBlue}};
+       }},
+      {"desktop colour",
+       [](GenerationTest& t) {
+         t.Solid(10, 10, 0, 0, kRed, 1);
+         AlbumBackground b = Colour(kGreen);
+         b.mode = 1;
+         return b;
+       },
+       [desk](GenerationTest&) { return std::vector<Probe>{{20, 20, desk}, {-1, -1, desk}}; }},
+      {"tiled wallpaper, origins ignored",
+       [](GenerationTest& t) {
+         t.SetCurrentWallpaper(MakePicture(64, 48, Coded), L"1", L"0", L"10", L"20");
+         t.Solid(4, 4, 0, 0, kRed, 1);
+         return OnWallpaper(1);
+       },
+       [](GenerationTest&) {
+         return std::vector<Probe>{{5, 5, Coded(5, 5)}, {64, 48, Coded(0, 0)}, {200, 100, Coded(200 % 64, 100 % 48)}};
+       }},
+      {"tiled wallpaper at its origins",
+       [](GenerationTest& t) {
+         t.SetCurrentWallpaper(MakePicture(64, 48, Coded), L"1", L"0", L"10", L"20");
+         t.Solid(4, 4, 300, 300, kRed, 1);
+         return OnWallpaper(0);
+       },
+       [](GenerationTest&) {
+         return std::vector<Probe>{{0, 0, Coded(54, 28)}, {10, 20, Coded(0, 0)}, {200, 100, Coded(190 % 64, 80 % 48)}};
+       }},
+      {"centred wallpaper",
+       [](GenerationTest& t) {
+         t.SetCurrentWallpaper(MakePicture(40, 30, Coded), L"0", L"0", L"5", L"6");
+         t.Solid(4, 4, 0, 0, kRed, 1);
+         return OnWallpaper(1);
+       },
+       [desk](GenerationTest& t) {
+         const int x = (t.screenW_ - 40) / 2, y = (t.screenH_ - 30) / 2;
+         return std::vector<Probe>{{x, y, Coded(0, 0)}, {x + 39, y + 29, Coded(39, 29)}, {x - 1, y, desk}, {10, 10, desk}};
+       }},
+      {"centred wallpaper at its origins",
+       [](GenerationTest& t) {
+         t.SetCurrentWallpaper(MakePicture(40, 30, Coded), L"0", L"0", L"5", L"6");
+         t.Solid(4, 4, 300, 300, kRed, 1);
+         return OnWallpaper(0);
+       },
+       [desk](GenerationTest&) {
+         return std::vector<Probe>{{5, 6, Coded(0, 0)}, {44, 35, Coded(39, 29)}, {4, 6, desk}, {45, 36, desk}};
+       }},
+      {"fill style covers the screen",
+       [](GenerationTest& t) {
+         t.SetCurrentWallpaper(MakePicture(64, 64, [](int, int) { return kGreen; }), L"0", L"10", L"", L"");
+         t.Solid(4, 4, 300, 300, kRed, 1);
+         return OnWallpaper(1);
+       },
+       [](GenerationTest&) { return std::vector<Probe>{{0, 0, kGreen}, {-1, -1, kGreen}}; }},
+      {"empty wallpaper: the desktop colour and the pattern only",
+       [](GenerationTest& t) {
+         t.SetCurrentWallpaper(nullptr, L"0", L"0", L"", L"", L"170 85 170 85 170 85 170 85");
+         t.Solid(4, 4, 300, 300, kRed, 1);
+         return OnWallpaper(1);
+       },
+       [desk](GenerationTest&) {
+         const uint32_t text = Rgb(GetSysColor(COLOR_WINDOWTEXT));
+         return std::vector<Probe>{{0, 0, text}, {1, 0, desk}, {0, 1, desk}, {1, 1, text}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panels_.clear();
+    const AlbumBackground back = c.arrange(*this);
+    const GenerationReport r = Generate(back);
+    ASSERT_EQ(r.result, GenerateResult::kDone) << (messages_.texts.empty() ? L"" : messages_.texts.back());
+    uint8_t* dib = nullptr;
+    ASSERT_GT(ReadAlbumPicture(r.albumPath, &dib), 0);
+    EXPECT_EQ(DibHead(dib)->width, screenW_);
+    EXPECT_EQ(DibHead(dib)->height, screenH_);
+    for (const Probe& p : c.probes(*this))
+      EXPECT_EQ(At(dib, p.x, p.y), p.colour) << "at " << p.x << ", " << p.y;
+    DibFree(dib);
+    fs::remove(r.albumPath);
+  }
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+TEST_F(GenerationTest, SuccessWritesTheAlbumSetsItAsWallpaperAndEndsAtTheLastStep) {
+  Solid(100, 50, 10, 20, kRed, 1);
+  Solid(30, 30, 200, 20, kGreen, 2);
+  const GenerationReport r = Generate(Colour(kBlue), L"\u65b0\u76f8\u518c");
+  ASSERT_EQ(r.result, GenerateResult::kDone);
+  EXPECT_EQ(r.upperRange, 42);
+  EXPECT_EQ(r.upperPos, 42);
+  AlbumHeader h;
+  ASSERT_TRUE(ReadAlbumHeader(r.albumPath, &h));
+  EXPECT_EQ(std::string(h.title), "\xd0\xc2\xcf\xe0\xb2\xe1");
+  EXPECT_EQ(Albums().size(), 1u);
+  // The wallpaper is the album's picture, written into the Windows folder.
+  const fs::path bmp = root_ / "windows" / "Parlourscape.BMP";
+  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"Wallpaper"), bmp.wstring());
+  CDib check;
+  ASSERT_TRUE(check.LoadBmpFile(bmp, 0, nullptr));
+  EXPECT_EQ(PixelAt(check.GetDib(), 10, 20), kRed);
+  EXPECT_EQ(PixelAt(check.GetDib(), 9, 20), kBlue);
+}
+
+TEST_F(GenerationTest, InterpolationLeavesThePanelWithItsResampledPicture) {
+  CSettingIO().Write(settings::kGraphHokanFlg, 1);
+  Solid(40, 20, 0, 0, kRed, 1);
+  panels_[0]->SizeToPercent(200);
+  const GenerationReport r = Generate(Colour(kBlue));
+  ASSERT_EQ(r.result, GenerateResult::kDone);
+  EXPECT_EQ(panels_[0]->picture.GetSize().cx, 80);
+  EXPECT_EQ(panels_[0]->picture.GetSize().cy, 40);
+}
+
+TEST_F(GenerationTest, ModeTwoStepsFollowWhatTheWallpaperHas) {
+  struct Case {
+    const char* name;
+    bool picture;
+    const wchar_t* pattern;
+    int missing;
+  };
+  const Case cases[] = {{"pattern and picture", true, L"170 85 170 85 170 85 170 85", 0},
+                        {"picture only", true, L"", 2},
+                        {"pattern only", false, L"1 2 3 4 5 6 7 8", 1},
+                        {"neither", false, L"", 3}};
+  Solid(10, 10, 0, 0, kRed, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentWallpaper(c.picture ? MakePicture(8, 8, Coded) : nullptr, L"0", L"0", L"", L"", c.pattern);
+    const GenerationReport r = Generate(OnWallpaper(1));
+    ASSERT_EQ(r.result, GenerateResult::kDone);
+    EXPECT_EQ(r.upperPos, r.upperRange - c.missing);
+  }
+}
+
+TEST_F(GenerationTest, NoPicturesAndACancelledTitleWriteNothing) {
+  {
+    std::vector<CImagePanelDlg*> none;
+    const GenerationReport r = GenerateAlbum(editor_, none.data(), 0, Colour(kBlue), &host_);
+    EXPECT_EQ(r.result, GenerateResult::kNoPictures);
+    ASSERT_EQ(messages_.texts.size(), 1u);
+    EXPECT_EQ(messages_.texts[0], L"没有任何图像…(；；)");
+  }
+  Solid(10, 10, 0, 0, kRed, 1);
+  const std::wstring wallpaperBefore = testdesk::ReadText(kDesktopKey, L"Wallpaper");
+  const GenerationReport r = Generate(Colour(kBlue), L"x", false);
+  EXPECT_EQ(r.result, GenerateResult::kCancelled);
+  EXPECT_TRUE(Albums().empty());
+  EXPECT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"Wallpaper"), wallpaperBefore);
+  EXPECT_TRUE(panels_[0]->path[0]);
+}
+
+TEST_F(GenerationTest, FailuresBeforeTheAlbumIsCompleteLeaveNoFileAndKeepThePanels) {
+  struct Case {
+    const char* name;
+    std::function<AlbumBackground(GenerationTest&)> arrange;
+    GenerationFault fault;
+    const wchar_t* message;
+  };
+  const Case cases[] = {
+      {"device context", [](GenerationTest&) { return Colour(kBlue); }, GenerationFault::kDeviceContext,
+       L"读取设备信息失败。"},
+      {"memory context", [](GenerationTest&) { return Colour(kBlue); }, GenerationFault::kMemoryContext,
+       L"生成虚拟设备信息失败。"},
+      {"DIB section", [](GenerationTest&) { return Colour(kBlue); }, GenerationFault::kDibSection, L"生成BMP文件失败。"},
+      {"select", [](GenerationTest&) { return Colour(kBlue); }, GenerationFault::kSelect, L"生成目标失败。"},
+      {"description", [](GenerationTest&) { return Colour(kBlue); }, GenerationFault::kDescription,
+       L"读取BMP信息失败。"},
+      {"bits buffer", [](GenerationTest&) { return Colour(kBlue); }, GenerationFault::kBitsBuffer,
+       L"生成墙纸信息读取内存\n发生错误。"},
+      {"bits copy", [](GenerationTest&) { return Colour(kBlue); }, GenerationFault::kBitsCopy, L"读取位图失败。"},
+      {"wallpaper file unreadable",
+       [](GenerationTest& t) {
+         const fs::path junk = t.root_ / "junk.bin";
+         WriteFileBytes(junk.string(), std::vector<uint8_t>(100, 0x33));
+         t.SetCurrentWallpaper(nullptr, L"0", L"0", L"", L"");
+         testdesk::WriteText(kDesktopKey, L"Wallpaper", junk.wstring());
+         return OnWallpaper(1);
+       },
+       GenerationFault::kNone,
+       L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。"},
+      {"album folder is a file",
+       [](GenerationTest& t) {
+         WriteFileBytes((t.root_ / "program" / "ALBUM").string(), {1, 2, 3});
+         return Colour(kBlue);
+       },
+       GenerationFault::kNone, L"生成相册文件失败。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panels_.clear();
+    messages_.texts.clear();
+    Solid(50, 40, 10, 10, kRed, 1);
+    Solid(30, 30, 20, 20, kGreen, 2);
+    const AlbumBackground back = c.arrange(*this);
+    SetGenerationFaultForTest(c.fault);
+    const GenerationReport r = Generate(back);
+    SetGenerationFaultForTest(GenerationFault::kNone);
+    EXPECT_EQ(r.result, GenerateResult::kFailed);
+    ASSERT_EQ(messages_.texts.size(), 1u);
+    EXPECT_EQ(messages_.texts[0], c.message);
+    EXPECT_TRUE(Albums().empty());
+    EXPECT_TRUE(r.albumPath.empty());
+    for (auto& p : panels_) {
+      EXPECT_TRUE(p->path[0]);
+      EXPECT_TRUE(IsWindow(p->hwnd()));
+    }
+    std::error_code ec;
+    fs::remove(root_ / "program" / "ALBUM", ec);
+  }
+}
+
+TEST_F(GenerationTest, AWallpaperThatCannotBeSetKeepsTheAlbum) {
+  // The bitmap's name is taken by a folder: the album cannot become it.
+  fs::create_directories(root_ / "windows" / "Parlourscape.BMP");
+  Solid(50, 40, 10, 10, kRed, 1);
+  const GenerationReport r = Generate(Colour(kBlue));
+  EXPECT_EQ(r.result, GenerateResult::kFailed);
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(messages_.texts[0], L"生成墙纸文件失败。");
+  ASSERT_EQ(Albums().size(), 1u);
+  EXPECT_EQ(Albums()[0].wstring(), r.albumPath);
+  EXPECT_TRUE(panels_[0]->path[0]);
+}
+
+}  // namespace
