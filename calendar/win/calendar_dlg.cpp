@@ -101,6 +101,8 @@ CCalendarDlg::CCalendarDlg(HWND previousMain, HWND parent)
 }
 
 CCalendarDlg::~CCalendarDlg() {
+  // Destroyed here, while this class still handles its own WM_DESTROY.
+  if (hwnd()) DestroyWindow(hwnd());
   for (auto& s : slots_) s->Delete();
 }
 
@@ -395,7 +397,7 @@ void CCalendarDlg::CloseCalendarEditor() {
   io.Write(settings::kCalSetMoveFlg, moveTogether);
   io.Write(settings::kCalPaintColor, int(fillColour));
   SaveCalendarStyleSettings(style_);
-  if (previousMain_) ui::SetMainWindow(previousMain_);
+  if (ui::MainWindow() == hwnd()) ui::SetMainWindow(previousMain_);
   EndDialog(IDOK);
 }
 
@@ -475,7 +477,7 @@ INT_PTR CCalendarDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       for (auto& s : slots_) s->Delete();
       // Hand the main-window role back so that closing the editor does not
       // end the tray instance.
-      if (previousMain_ && ui::MainWindow() == hwnd()) ui::SetMainWindow(previousMain_);
+      if (ui::MainWindow() == hwnd()) ui::SetMainWindow(previousMain_);
       return FALSE;
   }
   return ui::Dialog::HandleMessage(msg, wp, lp);

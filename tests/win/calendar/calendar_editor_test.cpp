@@ -16,6 +16,7 @@
 #include "image/dib.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/win/app/tray_frame.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 #include "ui/app.h"
 #include "ui/message_box.h"
@@ -134,7 +135,7 @@ TEST_F(CalendarEditorTest, MonthsOpenInCascadeAndDuplicatesAreReported) {
   SendMessageW(editor_->Slot(2).hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_FALSE(editor_->Slot(2).InUse());
   EXPECT_EQ(editor_->OpenCount(), 19);
-  editor_->RunCommand(ID_CAL_ADD_MONTH_1 + 2);  // March of this year was in slot 2
+  Add(1);  // January of this year was in slot 2
   ASSERT_TRUE(editor_->Slot(2).InUse());
   EXPECT_EQ(Rect(2).left, 2 * h);
   EXPECT_EQ(Rect(2).top, 2 * h);
@@ -324,7 +325,7 @@ TEST_F(CalendarEditorTest, GenerationWritesTheCalendarsAtTheirPanelsAndSetsTheWa
   EXPECT_EQ(editor_->hwnd(), nullptr) << "the editor closes after success";
   const std::wstring file = wdir + L"\\Parlourscape.BMP";
   CDib written;
-  ASSERT_TRUE(written.LoadBmpFile(file, 0, false));
+  ASSERT_TRUE(written.LoadBmpFile(file, 0, nullptr));
   const uint8_t* w = written.GetDib();
   ASSERT_EQ(DibHead(w)->width, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(DibPixel(w, 5, 5), kBack);
@@ -338,6 +339,56 @@ TEST_F(CalendarEditorTest, GenerationWritesTheCalendarsAtTheirPanelsAndSetsTheWa
   written.Free();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+// From the tray: the editor runs modally as the main window, owned by the
+// frame, and hands the role back when it closes; a background that cannot
+// be prepared ends it at once with the tray's failure message.
+struct TraySeen {
+  HWND dialog = nullptr, main = nullptr, owner = nullptr;
+};
+TraySeen g_traySeen;
+
+uint8_t* NoBackground(HWND, size_t*) { return nullptr; }
+
+TEST(CalendarEditorTray, TheTrayCommandRunsTheEditorAsTheMainWindow) {
+  testdesk::SettingsGuard settings(StyleKeys());
+  testdesk::RegistryGuard placement(CSettingIO::RootKey() + L"\\" + settings::kSystemData,
+                                    {settings::kCalendWindowData});
+  std::vector<std::wstring> boxes;
+  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
+    boxes.push_back(c.text);
+    return IDOK;
+  });
+  traytest::TrayLog log;
+  traytest::TestFrame* frame = traytest::StartFrame(&log);
+  ASSERT_NE(frame, nullptr);
+  frame->realWindows = true;
+  SetCalendarBackgroundMaker(PlainBackground);
+  g_traySeen = TraySeen{};
+  UINT_PTR t = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dlg = FindWindowW(L"#32770", L"日历设置");
+    if (!dlg) return;
+    KillTimer(nullptr, id);
+    g_traySeen = {dlg, ui::MainWindow(), GetWindow(dlg, GW_OWNER)};
+    PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);  // leaving with no calendar open
+  });
+  SendMessageW(frame->hwnd(), WM_COMMAND, ID_TRAY_CALENDAR, 0);
+  KillTimer(nullptr, t);
+  ASSERT_NE(g_traySeen.dialog, nullptr);
+  EXPECT_EQ(g_traySeen.main, g_traySeen.dialog);
+  EXPECT_EQ(g_traySeen.owner, frame->hwnd());
+  EXPECT_EQ(ui::MainWindow(), frame->hwnd());
+  boxes.clear();
+
+  SetCalendarBackgroundMaker(NoBackground);
+  SendMessageW(frame->hwnd(), WM_COMMAND, ID_TRAY_CALENDAR, 0);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), L"启动日历设置失败。");
+  EXPECT_EQ(ui::MainWindow(), frame->hwnd());
+  SetCalendarBackgroundMaker(nullptr);
+  traytest::StopFrame(&log, frame);
+  ui::SetMessageBoxHook(nullptr);
 }
 
 }  // namespace
