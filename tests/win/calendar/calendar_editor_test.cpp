@@ -341,6 +341,74 @@ TEST_F(CalendarEditorTest, GenerationWritesTheCalendarsAtTheirPanelsAndSetsTheWa
   std::filesystem::remove_all(dir, ec);
 }
 
+// A wallpaper file that cannot be written is a failure the user is told
+// of, and the arrangement stays open.
+TEST_F(CalendarEditorTest, AFailedWallpaperKeepsTheEditorOpen) {
+  testdesk::WallpaperGuard wallpaper;
+  const std::string dir = TempDir("calendar_generate_fail");
+  const std::string blocker = dir + "\\not-a-folder";
+  WriteFileBytes(blocker, {1, 2, 3});
+  const std::wstring wblocker = std::filesystem::path(blocker).wstring();
+  PathCandidates candidates{wblocker, wblocker, wblocker};
+  SetPathCandidatesForTest(&candidates);
+  Add(11);
+  answer_ = IDYES;
+  editor_->RunCommand(ID_CAL_GENERATE);
+  SetPathCandidatesForTest(nullptr);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back(), L"生成墙纸文件失败。");
+  EXPECT_NE(editor_->hwnd(), nullptr);
+  EXPECT_EQ(editor_->OpenCount(), 1);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+TEST_F(CalendarEditorTest, BlinkPhaseIsSharedByEveryCalendar) {
+  Add(1);
+  Add(2);
+  SendMessageW(editor_->Slot(0).hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+  Add(3);
+  const int before = editor_->blinkPhase;
+  SendMessageW(editor_->hwnd(), WM_TIMER, kCalendarBlinkTimer, 0);
+  EXPECT_NE(editor_->blinkPhase, before);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(editor_->Slot(i).blinkPhase, editor_->blinkPhase) << i;
+}
+
+// The style dialog works on the editor's style: OK restyles every calendar
+// with it, anything else puts the old style back.
+INT_PTR g_styleResult = IDOK;
+INT_PTR ChangePattern(HWND, CalendarStyle* style, int openCount) {
+  EXPECT_EQ(openCount, 2);
+  style->pattern = 4;
+  return g_styleResult;
+}
+
+TEST_F(CalendarEditorTest, StyleDialogRestylesOnOkAndRestoresOtherwise) {
+  editor_->CurrentStyle().pattern = 0;
+  Add(1);
+  Add(2);
+  const RECT before = Rect(1);
+  CalendarEditorDialogs dialogs;
+  dialogs.style = ChangePattern;
+  SetCalendarEditorDialogs(dialogs);
+  g_styleResult = IDCANCEL;
+  editor_->RunCommand(ID_CAL_STYLE);
+  EXPECT_EQ(editor_->CurrentStyle().pattern, 0);
+  EXPECT_EQ(editor_->Slot(1).style.pattern, 0);
+  g_styleResult = IDOK;
+  editor_->RunCommand(ID_CAL_STYLE);
+  SetCalendarEditorDialogs(CalendarEditorDialogs{});
+  EXPECT_EQ(editor_->CurrentStyle().pattern, 4);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(editor_->Slot(i).style.pattern, 4);
+    EXPECT_EQ(Rect(i).right - Rect(i).left, editor_->Slot(i).style.width);
+    EXPECT_EQ(Rect(i).bottom - Rect(i).top, editor_->Slot(i).style.height);
+  }
+  EXPECT_EQ(Rect(1).left, before.left);
+  EXPECT_EQ(Rect(1).top, before.top);
+  EXPECT_EQ(editor_->Slot(1).style.month, 2);
+}
+
 // From the tray: the editor runs modally as the main window, owned by the
 // frame, and hands the role back when it closes; a background that cannot
 // be prepared ends it at once with the tray's failure message.
