@@ -64,11 +64,14 @@ CalendarStyle LoadCalendarStyleSettings() {
   const size_t n = std::min(face.size(), size_t(kCalendarFontNameChars - 1));
   for (size_t i = 0; i < n; ++i) s.fontName[i] = char16_t(face[i]);
   s.fontName[n] = 0;
-  s.fontStyle = std::clamp(io.Get(settings::kCalFontStyle), 0, 3);
+  // Unknown font styles and patterns are drawn as the first one anyway.
+  const int fontStyle = io.Get(settings::kCalFontStyle);
+  s.fontStyle = fontStyle >= 0 && fontStyle <= 3 ? fontStyle : 0;
   s.fontSize = std::clamp(io.Get(settings::kCalFontSize), 8, 120);
   s.margin = std::clamp(io.Get(settings::kCalMargine), 0, 100);
   s.margSpace = std::clamp(io.Get(settings::kCalMargSpace), 0, 100);
-  s.pattern = std::clamp(io.Get(settings::kCalPattern), 0, kCalendarPatterns - 1);
+  const int pattern = io.Get(settings::kCalPattern);
+  s.pattern = pattern >= 0 && pattern < kCalendarPatterns ? pattern : 0;
   return s;
 }
 

@@ -7,17 +7,13 @@
 #include "res/resource.h"
 #include "ui/app.h"
 
-uint8_t* ComposeCalendarWindow(const uint8_t* background, const uint8_t* calendar, RECT at, int inset,
-                               ColorRef key, bool plain, bool framed, ColorRef frame) {
+uint8_t* ComposeCalendarWindow(const uint8_t* background, const uint8_t* calendar, RECT at, ColorRef key,
+                               bool plain, bool framed, ColorRef frame) {
   const int width = at.right - at.left, height = at.bottom - at.top;
   // Cut out with black beyond the screen: a window partly off the screen
   // shows nothing from outside the background there.
   uint8_t* out = DibCutOut(background, at.left, at.top, width, height);
   if (!out) return nullptr;
-  if (inset > 0) {
-    // The guide frame's pixel ring is left to the frame step below.
-    DibFrame(out, 0, 0, width, height, 0);
-  }
   if (!plain && calendar && DibHead(calendar)->width == width && DibHead(calendar)->height == height)
     DibOverlayKeyed(out, calendar, key);
   if (framed) DibFrame(out, 0, 0, width, height, frame);
@@ -94,8 +90,8 @@ void CCalendarPanelDlg::PaintCalendar() {
   const RECT at = WindowRect();
   const bool framed = guide == 1 || movingAlong != 0 || style.useWaku != 0;
   const ColorRef frame = style.useWaku == 1 ? (style.colWaku & 0xFFFFFF) : (blinkPhase == 1 ? 0xFFFFFF : 0);
-  uint8_t* composed = ComposeCalendarWindow(background_->GetDib(), picture.GetDib(), at, guide == 1 ? 1 : 0,
-                                            style.keyColor, movingAlong != 0, framed, frame);
+  uint8_t* composed = ComposeCalendarWindow(background_->GetDib(), picture.GetDib(), at, style.keyColor,
+                                            movingAlong != 0, framed, frame);
   if (!composed) return;
   // One copy of the finished picture: the window never shows half drawn.
   HDC dc = GetWindowDC(hwnd());

@@ -27,12 +27,13 @@ constexpr int kCmdCalendarKeyRight = 3040;
 constexpr int kCmdCalendarApplyStyle = 3041;
 
 // The picture of a calendar window for painting: the part of `background`
-// (working copy) under the window's screen rectangle `at` shrunk by `inset`
-// on every side, the non-key pixels of `calendar` over it unless `plain`,
-// and the outline in `frame` when `framed`. Canonical 24-bit, the window's
-// size; the caller frees it. Null when memory is short.
-uint8_t* ComposeCalendarWindow(const uint8_t* background, const uint8_t* calendar, RECT at, int inset,
-                               ColorRef key, bool plain, bool framed, ColorRef frame);
+// (working copy) under the window's screen rectangle `at`, the non-key
+// pixels of `calendar` over it unless `plain` (a calendar following a drag),
+// and the outline in `frame` when `framed` (the guide frame's ring is
+// always covered by the outline). Canonical 24-bit, the window's size; the
+// caller frees it. Null when memory is short.
+uint8_t* ComposeCalendarWindow(const uint8_t* background, const uint8_t* calendar, RECT at, ColorRef key,
+                               bool plain, bool framed, ColorRef frame);
 
 class CCalendarPanelDlg : public ui::Dialog {
  public:

@@ -409,6 +409,74 @@ TEST_F(CalendarEditorTest, StyleDialogRestylesOnOkAndRestoresOtherwise) {
   EXPECT_EQ(editor_->Slot(1).style.month, 2);
 }
 
+// Stored style values from outside are kept within what the calendars can
+// draw; a face name longer than the record is cut, never overrun.
+TEST(CalendarEditorSettings, StoredStyleIsReadWithinItsLimits) {
+  testdesk::SettingsGuard settings(StyleKeys());
+  CSettingIO io;
+  io.Write(settings::kCalFontSize, 500);
+  io.Write(settings::kCalMargine, -5);
+  io.Write(settings::kCalMargSpace, 1000);
+  io.Write(settings::kCalFontStyle, 9);
+  io.Write(settings::kCalPattern, 12);
+  io.Write(settings::kCalFontName, std::wstring(100, L'A'));
+  CalendarStyle s = LoadCalendarStyleSettings();
+  EXPECT_EQ(s.fontSize, 120);
+  EXPECT_EQ(s.margin, 0);
+  EXPECT_EQ(s.margSpace, 100);
+  EXPECT_EQ(s.fontStyle, 0);
+  EXPECT_EQ(s.pattern, 0);
+  EXPECT_EQ(std::char_traits<char16_t>::length(s.fontName), size_t(kCalendarFontNameChars - 1));
+  io.Write(settings::kCalFontSize, 2);
+  EXPECT_EQ(LoadCalendarStyleSettings().fontSize, 8);
+
+  // Written and read back whole.
+  s.colSunday = 0x123456;
+  s.useWaku = 1;
+  s.fontSize = 30;
+  s.pattern = 7;
+  SaveCalendarStyleSettings(s);
+  const CalendarStyle back = LoadCalendarStyleSettings();
+  EXPECT_EQ(back.colSunday, 0x123456u);
+  EXPECT_EQ(back.useWaku, 1);
+  EXPECT_EQ(back.fontSize, 30);
+  EXPECT_EQ(back.pattern, 7);
+  EXPECT_EQ(std::u16string(back.fontName), std::u16string(s.fontName));
+}
+
+// What a calendar window shows: the background under it, the characters
+// (not the key colour), the outline; a following calendar only the
+// background; nothing from beyond the screen's edge.
+TEST(CalendarWindowPicture, BackgroundCharactersAndFrame) {
+  uint8_t* back = DibCreate24(50, 40);
+  uint8_t* cal = DibCreate24(10, 8);
+  ASSERT_TRUE(back && cal);
+  FillSolid(back, kBack);
+  const ColorRef key = MakeRgb(1, 254, 3), ink = MakeRgb(250, 250, 250);
+  FillSolid(cal, key);
+  DibFrame(cal, 4, 4, 1, 1, ink);  // one character pixel at (4, 4)
+  struct Case {
+    RECT at;
+    bool plain, framed;
+    ColorRef inside, character, edge;
+  } cases[] = {
+      {{20, 10, 30, 18}, false, false, kBack, ink, kBack},
+      {{20, 10, 30, 18}, false, true, kBack, ink, 0xFFFFFF},
+      {{20, 10, 30, 18}, true, true, kBack, kBack, 0xFFFFFF},
+      {{-5, 10, 5, 18}, false, false, 0, ink, 0},  // (1, 1) lies left of the screen
+  };
+  for (const Case& c : cases) {
+    uint8_t* out = ComposeCalendarWindow(back, cal, c.at, key, c.plain, c.framed, 0xFFFFFF);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(DibPixel(out, 1, 1), c.inside);
+    EXPECT_EQ(DibPixel(out, 4, 4), c.character);
+    EXPECT_EQ(DibPixel(out, 0, 7), c.edge);
+    DibFree(out);
+  }
+  DibFree(back);
+  DibFree(cal);
+}
+
 // From the tray: the editor runs modally as the main window, owned by the
 // frame, and hands the role back when it closes; a background that cannot
 // be prepared ends it at once with the tray's failure message.
