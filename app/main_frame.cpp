@@ -4,6 +4,7 @@
 #include "album/win/album_list_dlg.h"
 #include "album/win/album_input_dlg.h"
 #include "app/settings_sheet.h"
+#include "calendar/win/calendar_dlg.h"
 #include "desktop/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
 #include "desktop/wallpaper.h"
@@ -75,6 +76,15 @@ class AlbumInputRun : public CTrayModalWindow {
   CAlbumInputDlg dlg_;
 };
 
+class CalendarRun : public CTrayModalWindow {
+ public:
+  CalendarRun(HWND previousMain, HWND parent) : dlg_(previousMain, parent) {}
+  INT_PTR RunModal() override { return dlg_.DoModal(); }
+
+ private:
+  CCalendarDlg dlg_;
+};
+
 class SettingsSheetRun : public CTrayModalWindow {
  public:
   SettingsSheetRun(HWND previousMain, int mode) : sheet_(previousMain, mode) {}
@@ -100,9 +110,8 @@ bool CMainFrame::IsIdle() const {
 // Each window is built with `previousMain` as its previous main window and
 // `parent` as its parent (none for the property sheets, which open on page 2
 // in version mode and on page 0 in settings mode). The album editor
-// (CAlbumInputDlg), the album list (CAlbumListDlg), the calendar editor
-// (CCalendarDlg) join here as they are built; until then their commands open
-// nothing.
+// (CAlbumInputDlg) and the album list (CAlbumListDlg) join here as they are
+// built; until then their commands open nothing.
 std::unique_ptr<CTrayModalWindow> CMainFrame::MakeTrayWindow(TrayWindowKind kind, HWND previousMain, HWND parent) {
   switch (kind) {
     case TrayWindowKind::kAlbumInput:
@@ -111,6 +120,8 @@ std::unique_ptr<CTrayModalWindow> CMainFrame::MakeTrayWindow(TrayWindowKind kind
       return std::make_unique<DirectWallRun>(previousMain, parent);
     case TrayWindowKind::kAlbumList:
       return std::make_unique<AlbumListRun>(previousMain, parent);
+    case TrayWindowKind::kCalendar:
+      return std::make_unique<CalendarRun>(previousMain, parent);
     case TrayWindowKind::kVersionSheet:
       return std::make_unique<SettingsSheetRun>(previousMain, CMyPropertySheet::kVersionMode);
     case TrayWindowKind::kSettingsSheet:

@@ -1,0 +1,248 @@
+#include "calendar/win/background.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "album/win/hue_sat_dlg.h"
+#include "calendar/background_layout.h"
+#include "image/dib.h"
+#include "image/dib_win.h"
+#include "loader/spi_host_win.h"
+#include "res/resource.h"
+#include "settings/setting_io_win.h"
+#include "ui/common_dialogs.h"
+#include "ui/message_box.h"
+#include "ui/progress_dlg.h"
+#include "ui/wait_cursor.h"
+
+namespace {
+
+void SetBar(HWND bar, int pos) {
+  if (bar) SendMessageW(bar, PBM_SETPOS, WPARAM(pos), 0);
+}
+void SetRange(HWND bar, int hi) {
+  if (bar) SendMessageW(bar, PBM_SETRANGE, 0, MAKELPARAM(0, hi));
+}
+void SetLabel(HWND label, const wchar_t* text) {
+  if (label) SetWindowTextW(label, text);
+}
+
+struct DibHolder {
+  uint8_t* p = nullptr;
+  ~DibHolder() { DibFree(p); }
+  uint8_t* Release() {
+    uint8_t* r = p;
+    p = nullptr;
+    return r;
+  }
+};
+
+// Draws the picture into each rectangle of the layout over the section's
+// current content.
+bool DrawWallpaperPicture(const BackgroundRequest& rq, HDC mem) {
+  if (!rq.load) return true;
+  uint8_t* raw = nullptr;
+  const int size = rq.load(rq.loadContext, rq.wallpaper.path, &raw);
+  if (size < 0 || !raw) {
+    DibFree(raw);
+    ui::Warn(rq.owner, L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。");
+    return false;
+  }
+  SetBar(rq.upperBar, 7);
+  CDib picture;
+  // Converted to 24 bits so that the interpolating resize can work on it.
+  if (!picture.Attach(raw, size_t(size), mem)) {
+    ui::Warn(rq.owner, L"释放当前墙纸图像失败。");
+    return false;
+  }
+  SetBar(rq.upperBar, 8);
+  const DibSize s = picture.GetSize();
+  WallpaperLayoutInput in{rq.screenWidth, rq.screenHeight, s.cx, s.cy < 0 ? -s.cy : s.cy, rq.wallpaper.tile,
+                          rq.wallpaper.style, rq.wallpaper.originX, rq.wallpaper.originY, rq.ignoreOrigins};
+  const std::vector<WallpaperRect> rects = WallpaperLayout(in);
+  SetRange(rq.lowerBar, 100);
+  SetBar(rq.lowerBar, 0);
+  if (rq.interpolate && WallpaperStyleScales(rq.wallpaper.tile, rq.wallpaper.style) && rects.size() == 1) {
+    // A failed resample still leaves the picture for the plain stretch.
+    picture.Resize(rects[0].width, rects[0].height, rq.lowerBar);
+  }
+  SetBar(rq.lowerBar, 0);
+  for (const WallpaperRect& r : rects) picture.Draw(mem, r.x, r.y, r.width, r.height);
+  return true;
+}
+
+}  // namespace
+
+uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
+  const int W = rq.screenWidth, H = rq.screenHeight;
+  SetLabel(rq.label, L"正在处理墙纸显示过程");
+  SetBar(rq.upperBar, 3);
+
+  HDC windowDc = GetDC(rq.owner);
+  if (!windowDc) {
+    ui::Warn(rq.owner, L"读取设备信息失败。");
+    return nullptr;
+  }
+  struct Releaser {
+    HWND w;
+    HDC dc;
+    HDC mem = nullptr;
+    HBITMAP section = nullptr;
+    HGDIOBJ old = nullptr;
+    ~Releaser() {
+      if (old) SelectObject(mem, old);
+      if (section) DeleteObject(section);
+      if (mem) DeleteDC(mem);
+      ReleaseDC(w, dc);
+    }
+  } gdi{rq.owner, windowDc};
+  gdi.mem = CreateCompatibleDC(windowDc);
+  if (!gdi.mem) {
+    ui::Warn(rq.owner, L"生成虚拟设备信息失败。");
+    return nullptr;
+  }
+  DibHolder canvas;
+  canvas.p = DibCreate24(W, H);
+  if (!canvas.p) {
+    ui::Warn(rq.owner, L"生成墙纸信息读取内存\n发生错误。");
+    return nullptr;
+  }
+  void* bits = nullptr;
+  gdi.section = CreateDIBSection(windowDc, reinterpret_cast<BITMAPINFO*>(canvas.p), DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!gdi.section || !bits) {
+    ui::Warn(rq.owner, L"生成BMP文件失败。");
+    return nullptr;
+  }
+  gdi.old = SelectObject(gdi.mem, gdi.section);
+  if (!gdi.old) {
+    ui::Warn(rq.owner, L"生成目标失败。");
+    return nullptr;
+  }
+  DIBSECTION described{};
+  if (GetObjectW(gdi.section, sizeof described, &described) == 0) {
+    ui::Warn(rq.owner, L"读取BMP信息失败。");
+    return nullptr;
+  }
+  SetBar(rq.upperBar, 4);
+
+  // Colour and pattern are painted in memory: the pattern brush of the
+  // desktop is aligned to the screen's corner, which is the picture's.
+  if (rq.wallpaper.pattern[0] != 0)
+    FillPattern(canvas.p, rq.wallpaper.pattern, rq.textColour & 0xFFFFFF, rq.desktopColour & 0xFFFFFF);
+  else
+    FillSolid(canvas.p, rq.desktopColour & 0xFFFFFF);
+  const size_t imageBytes = size_t(DibImageBytes(*DibHead(canvas.p)));
+  GdiFlush();
+  memcpy(bits, DibBits(canvas.p), imageBytes);
+  SetBar(rq.upperBar, 6);
+
+  // A wallpaper file that has gone away shows nothing on the desktop either.
+  const bool picture =
+      rq.wallpaper.path[0] != 0 && GetFileAttributesW(rq.wallpaper.path) != INVALID_FILE_ATTRIBUTES;
+  if (picture) {
+    if (!DrawWallpaperPicture(rq, gdi.mem)) return nullptr;
+  }
+  SetBar(rq.upperBar, 10);
+  GdiFlush();
+  memcpy(DibBits(canvas.p), bits, imageBytes);
+  *bytes = size_t(DibPackedSize(*DibHead(canvas.p)));
+  return canvas.Release();
+}
+
+namespace {
+
+int CountPlugins(const std::wstring& folder) {
+  if (folder.empty()) return 0;
+  std::wstring pattern = folder;
+  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L"*.SPI";
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW(pattern.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  int n = 0;
+  do {
+    if (found.cFileName[0] != L'.' && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  return n;
+}
+
+int LoadWithHost(void* context, const wchar_t* path, uint8_t** dib) {
+  return static_cast<CSpiHost*>(context)->LoadPicture(path, dib);
+}
+
+}  // namespace
+
+uint8_t* PrepareBackground(HWND owner, size_t* bytes) {
+  ui::WaitCursor wait;
+  CProgress2Dlg progress(owner);
+  SetLabel(progress.Text(), L"正在释放Susie32 插件");
+  SetRange(progress.UpperBar(), 10);
+  SetBar(progress.UpperBar(), 2);
+
+  CSettingIO io;
+  const std::wstring folder = io.Get(settings::kSpiFold);
+  SetRange(progress.LowerBar(), CountPlugins(folder));
+  SetBar(progress.LowerBar(), 0);
+  CSpiHost host;
+  if (!folder.empty()) host.LoadPlugins(folder, progress.LowerBar());
+  SetBar(progress.LowerBar(), 0);
+
+  BackgroundRequest rq;
+  rq.owner = owner;
+  rq.interpolate = io.Get(settings::kKabeHokanFlg) == 1;
+  rq.ignoreOrigins = io.Get(settings::kBackXYMushi) == 1;
+  rq.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  rq.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  rq.desktopColour = GetSysColor(COLOR_BACKGROUND);
+  rq.textColour = GetSysColor(COLOR_WINDOWTEXT);
+  rq.load = LoadWithHost;
+  rq.loadContext = &host;
+  rq.upperBar = progress.UpperBar();
+  rq.lowerBar = progress.LowerBar();
+  rq.label = progress.Text();
+  if (ReadWallpaper(&rq.wallpaper) == -1) {
+    ui::Warn(owner, L"读取当前墙纸信息失败。");
+    host.UnloadPlugin(-1);
+    return nullptr;
+  }
+  uint8_t* dib = BuildBackground(rq, bytes);
+  host.UnloadPlugin(-1);
+  return dib;
+}
+
+bool RunBackgroundCommand(HWND owner, CDib* background, int command, COLORREF* fillColour) {
+  if (!background || background->IsEmpty()) return false;
+  switch (command) {
+    case ID_CAL_BACK_RESTORE: {
+      ui::WaitCursor wait;
+      background->RestoreWorking();
+      return true;
+    }
+    case ID_CAL_BACK_SEPIA: {
+      ui::WaitCursor wait;
+      CProgressDlg progress(L"正在处理颜色", owner);
+          return background->MakeSepia(progress.Bar());
+    }
+    case ID_CAL_BACK_GREY: {
+      ui::WaitCursor wait;
+      return background->MakeGrey();
+    }
+    case ID_CAL_BACK_HUE: {
+      CHueSatDlg dlg(background->GetDib(), owner);
+      if (dlg.DoModal() != IDOK) return false;
+      ui::WaitCursor wait;
+      CProgressDlg progress(L"正在变换【色相/饱和度/明度】", owner);
+          return background->AdjustHueSatBright(dlg.hue(), dlg.saturation(), dlg.brightness(), progress.Bar());
+    }
+    case ID_CAL_BACK_FILL: {
+      COLORREF colour = *fillColour;
+      if (!ui::ChooseColour(owner, &colour)) return false;
+      *fillColour = colour;
+      ui::WaitCursor wait;
+      return background->FillColour(colour);
+    }
+  }
+  return false;
+}

@@ -1,0 +1,46 @@
+// The picture the calendars are placed over: the wallpaper rebuilt exactly
+// as the desktop shows it now, and the filters the editor's background menu
+// applies to its working copy.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "desktop/wallpaper.h"
+
+class CDib;
+
+// Rebuilds the current wallpaper as one screen-sized canonical 24-bit packed
+// DIB (desktop colour, pattern, picture centred, stretched, fitted, filled or
+// tiled), behind a progress window owned by `owner`. The caller owns the
+// result (*bytes long). On failure the user has been told and the result is
+// null.
+uint8_t* PrepareBackground(HWND owner, size_t* bytes);
+
+// The rebuilding itself for a given wallpaper record and screen, without the
+// progress window: the picture is loaded by `load` (returns the size of the
+// packed DIB it hands over, or a negative loader code). `upper`/`lower` are
+// progress bars or null. A record whose picture file no longer exists means
+// no picture. On failure the user has been told.
+using BackgroundLoader = int (*)(void* context, const wchar_t* path, uint8_t** dib);
+struct BackgroundRequest {
+  HWND owner = nullptr;
+  WallpaperInfo wallpaper{};
+  int screenWidth = 0, screenHeight = 0;
+  bool interpolate = true;    // KABE_HOKAN_FLG
+  bool ignoreOrigins = true;  // BackXYMushi
+  COLORREF desktopColour = 0;
+  COLORREF textColour = 0;
+  BackgroundLoader load = nullptr;
+  void* loadContext = nullptr;
+  HWND upperBar = nullptr, lowerBar = nullptr, label = nullptr;
+};
+uint8_t* BuildBackground(const BackgroundRequest& request, size_t* bytes);
+
+// Background commands of the editor's menu on the working copy of
+// `background`. The fill command asks for the colour starting from
+// *fillColour and remembers the choice there. True when the working copy
+// changed (the calendars must be repainted).
+bool RunBackgroundCommand(HWND owner, CDib* background, int command, COLORREF* fillColour);

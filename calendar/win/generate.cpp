@@ -1,0 +1,104 @@
+#include "calendar/win/generate.h"
+
+#include <commctrl.h>
+
+#include "calendar/background_layout.h"
+#include "calendar/win/calendar_render.h"
+#include "desktop/wallpaper.h"
+#include "image/bmp_file.h"
+#include "image/dib.h"
+#include "image/dib_win.h"
+#include "ui/message_box.h"
+#include "ui/progress_dlg.h"
+#include "ui/wait_cursor.h"
+
+namespace {
+
+void Step(HWND bar, int* pos) {
+  if (!pos) return;
+  ++*pos;
+  if (bar) SendMessageW(bar, PBM_SETPOS, WPARAM(*pos), 0);
+}
+
+struct DibHolder {
+  uint8_t* p = nullptr;
+  ~DibHolder() { DibFree(p); }
+};
+
+}  // namespace
+
+uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
+                                  const HolidayTable& holidays, bool frames, HWND bar, int* barPos) {
+  const uint8_t* original = background.GetOriginal() ? background.GetOriginal() : background.GetDib();
+  const uint8_t* working = background.GetDib();
+  if (!original || !working) return nullptr;
+  uint8_t* out = DibClone(original, size_t(DibPackedSize(*DibHead(original))));
+  if (!out) return nullptr;
+  for (const PlacedCalendar& c : calendars) {
+    const int left = c.window.left, top = c.window.top;
+    const int width = c.window.right - c.window.left, height = c.window.bottom - c.window.top;
+    // The part of the filtered background under the window, cut out with
+    // black beyond the screen's edges: a calendar partly off the screen then
+    // never reads outside the picture, and its key colour is covered.
+    DibHolder under;
+    under.p = DibCutOut(working, left, top, width, height);
+    CDib backdropDib;
+    if (under.p && backdropDib.Attach(under.p, size_t(DibPackedSize(*DibHead(under.p))), nullptr)) {
+      under.p = nullptr;  // owned by backdropDib now
+      // Rendering writes the key colour and size into the style it is given;
+      // the calendar's own style must keep the one its window paints with.
+      CalendarStyle copy = c.style;
+      const CalendarBackdrop backdrop{&backdropDib, 0, 0};
+      DibHolder month;
+      month.p = RenderCalendar(owner, &copy, holidays, &backdrop);
+      if (month.p) DibPaste(out, month.p, left, top);
+    }
+    if (frames) DibFrame(out, left, top, width, height, c.style.colWaku & 0xFFFFFF);
+    Step(bar, barPos);
+  }
+  return out;
+}
+
+bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
+                            const HolidayTable& holidays, bool frames) {
+  ui::WaitCursor wait;
+  CProgress2Dlg progress(owner);
+  SetWindowTextW(progress.Text(), L"正在准备生成相册");
+  SendMessageW(progress.UpperBar(), PBM_SETRANGE, 0, MAKELPARAM(0, int(calendars.size()) + 14));
+  int pos = 0;
+  for (int i = 0; i < 5; ++i) Step(progress.UpperBar(), &pos);
+
+  SetWindowTextW(progress.Text(), L"正在生成墙纸信息");
+  DibHolder picture;
+  picture.p = ComposeCalendarWallpaper(owner, background, calendars, holidays, frames, progress.UpperBar(), &pos);
+  if (!picture.p) {
+    ui::Warn(owner, L"生成墙纸信息读取内存\n发生错误。");
+    return false;
+  }
+  SetWindowTextW(progress.Text(), L"正在准备墙纸图像");
+  for (int i = 0; i < 3; ++i) Step(progress.UpperBar(), &pos);
+
+  SetWindowTextW(progress.Text(), L"正在生成墙纸文件");
+  ProgramPaths paths{};
+  if (!FillProgramPaths(&paths)) {
+    ui::Warn(owner, L"生成墙纸文件失败。");
+    return false;
+  }
+  Step(progress.UpperBar(), &pos);
+  if (!WriteBmpFile(paths.wallpaperFile, picture.p, size_t(DibPackedSize(*DibHead(picture.p))))) {
+    ui::Warn(owner, L"生成墙纸文件失败。");
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) Step(progress.UpperBar(), &pos);
+
+  SetWindowTextW(progress.Text(), L"正在变换墙纸");
+  Step(progress.UpperBar(), &pos);
+  // A wallpaper that the system refused is a failure: the arrangement stays
+  // open so that nothing is lost.
+  if (!ApplyWallpaper(paths.wallpaperFile, kWallpaperCentre)) {
+    ui::Warn(owner, L"生成墙纸文件失败。");
+    return false;
+  }
+  Step(progress.UpperBar(), &pos);
+  return true;
+}

@@ -1,0 +1,36 @@
+// Composing the calendar wallpaper: the unfiltered wallpaper picture
+// everywhere and each calendar over the filtered part of the background that
+// lies under its window; written as the wallpaper bitmap and applied.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "calendar/calendar_style.h"
+#include "calendar/holiday.h"
+
+class CDib;
+
+// One calendar as it stands on the screen.
+struct PlacedCalendar {
+  RECT window;          // screen rectangle of its window
+  CalendarStyle style;  // its own style (year, month); rendered from a copy
+};
+
+// The new wallpaper picture (canonical 24-bit, screen-sized as the
+// background), calendars drawn in the order given (the last on top), each
+// with a one-pixel outline in its colWaku when `frames`. A calendar whose
+// rendering fails has shown its message and is left out. `bar` (or null)
+// is advanced by one per calendar from *barPos. Null when memory is short.
+uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
+                                  const HolidayTable& holidays, bool frames, HWND bar = nullptr,
+                                  int* barPos = nullptr);
+
+// The whole generation after the user confirmed: compose, write the
+// wallpaper bitmap, apply it centred. True when the wallpaper was set (the
+// editor then closes); on failure the user has been told.
+bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
+                            const HolidayTable& holidays, bool frames);

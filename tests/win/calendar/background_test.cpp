@@ -1,0 +1,257 @@
+#include "calendar/win/background.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calendar/background_layout.h"
+#include "image/dib.h"
+#include "image/dib_win.h"
+#include "loader/loader.h"
+#include "res/resource.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/win/desktop/desktop_fixtures.h"
+#include "ui/common_dialogs.h"
+#include "ui/message_box.h"
+
+namespace {
+
+constexpr COLORREF kDesk = RGB(10, 90, 160);
+constexpr COLORREF kInk = RGB(250, 240, 5);
+
+int LoadWithLoader(void*, const wchar_t* path, uint8_t** dib) {
+  return LoadPicture(path, dib, 0, nullptr, 0, nullptr, nullptr);
+}
+
+ColorRef Colour(const Rgb& c) { return MakeRgb(c.r, c.g, c.b); }
+
+class CalendarBackgroundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
+      messages_.push_back(c.text);
+      return IDOK;
+    });
+    dir_ = TempDir("calendar_background");
+  }
+  void TearDown() override {
+    ui::SetMessageBoxHook(nullptr);
+    ui::SetColourHook(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // A BMP of a random picture in the test's folder.
+  std::wstring WritePicture(const Picture& pic, const char* name) {
+    const std::string path = dir_ + "\\" + name;
+    WriteFileBytes(path, BmpFileBytes(EncodeUncompressed(pic, 24)));
+    return std::filesystem::path(path).wstring();
+  }
+
+  BackgroundRequest Request(int w, int h) {
+    BackgroundRequest rq;
+    rq.screenWidth = w;
+    rq.screenHeight = h;
+    rq.desktopColour = kDesk;
+    rq.textColour = kInk;
+    rq.interpolate = false;
+    rq.load = LoadWithLoader;
+    return rq;
+  }
+
+  // The rebuilt picture, top row first.
+  Picture Build(const BackgroundRequest& rq) {
+    size_t bytes = 0;
+    uint8_t* dib = BuildBackground(rq, &bytes);
+    EXPECT_NE(dib, nullptr);
+    if (!dib) return {};
+    EXPECT_EQ(bytes, size_t(DibPackedSize(*DibHead(dib))));
+    Picture p = PictureOfDib(dib);
+    DibFree(dib);
+    return p;
+  }
+
+  std::vector<std::wstring> messages_;
+  std::string dir_;
+};
+
+TEST_F(CalendarBackgroundTest, NoPictureNoPatternIsTheDesktopColour) {
+  const Picture got = Build(Request(40, 30));
+  ASSERT_EQ(got.width, 40);
+  for (const Rgb& c : got.pixels) ASSERT_EQ(Colour(c), kDesk);
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(CalendarBackgroundTest, PatternTakesTextColourForSetBits) {
+  BackgroundRequest rq = Request(21, 19);
+  const uint8_t pattern[8] = {0xAA, 0x55, 0xF0, 0x0F, 0x81, 0x42, 0x24, 0x18};
+  std::memcpy(rq.wallpaper.pattern, pattern, 8);
+  const Picture got = Build(rq);
+  ASSERT_EQ(got.height, 19);
+  for (int y = 0; y < 19; ++y)
+    for (int x = 0; x < 21; ++x)
+      ASSERT_EQ(Colour(got.at(x, y)), PatternInk(pattern, x, y) ? kInk : kDesk) << x << "," << y;
+}
+
+// Every unscaled placement against the desktop's rule: each screen pixel
+// shows the pixel of the last tile covering it, or the desktop colour.
+TEST_F(CalendarBackgroundTest, CentredAndTiledPicturesSitWhereTheDesktopPutsThem) {
+  const Picture pic = RandomPicture(13, 9, 5);
+  struct Case {
+    const char* name;
+    int tile, originX, originY;
+    bool ignore;
+  } cases[] = {
+      {"centred", 0, -1, -1, true},
+      {"centred at origins", 0, 7, 3, false},
+      {"centred, origins ignored", 0, 7, 3, true},
+      {"tiled", 1, -1, -1, true},
+      {"tiled from origins", 1, 5, 4, false},
+  };
+  const std::wstring path = WritePicture(pic, "tile.bmp");
+  for (const Case& c : cases) {
+    BackgroundRequest rq = Request(40, 30);
+    lstrcpynW(rq.wallpaper.path, path.c_str(), MAX_PATH);
+    rq.wallpaper.tile = c.tile;
+    rq.wallpaper.originX = c.originX;
+    rq.wallpaper.originY = c.originY;
+    rq.ignoreOrigins = c.ignore;
+    const Picture got = Build(rq);
+    ASSERT_EQ(got.width, 40) << c.name;
+    const std::vector<WallpaperRect> rects =
+        WallpaperLayout({40, 30, 13, 9, c.tile, 0, c.originX, c.originY, c.ignore});
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        ColorRef want = kDesk;
+        for (const WallpaperRect& r : rects)
+          if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height)
+            want = Colour(pic.at(x - r.x, y - r.y));
+        ASSERT_EQ(Colour(got.at(x, y)), want) << c.name << " at " << x << "," << y;
+      }
+  }
+  EXPECT_TRUE(messages_.empty());
+}
+
+// Scaled styles with a picture of two flat halves: where the picture lands
+// and where the desktop colour stays.
+TEST_F(CalendarBackgroundTest, StretchFitFillAndSpanCoverWhatTheDesktopCovers) {
+  Picture pic;
+  pic.width = 20;
+  pic.height = 10;
+  pic.pixels.assign(200, Rgb{200, 0, 0});
+  for (int y = 0; y < 10; ++y)
+    for (int x = 10; x < 20; ++x) pic.at(x, y) = Rgb{0, 200, 0};
+  const std::wstring path = WritePicture(pic, "halves.bmp");
+  const ColorRef red = MakeRgb(200, 0, 0), green = MakeRgb(0, 200, 0);
+  struct Case {
+    int style;
+    bool interpolate;
+    // Expected colours at a few points of a 40 x 40 screen.
+    ColorRef topLeft, leftMiddle, rightMiddle;
+  } cases[] = {
+      {kStyleStretch, false, red, red, green},
+      {kStyleStretch, true, red, red, green},
+      {kStyleFit, false, kDesk, red, green},     // 40 x 20 band in the middle
+      {kStyleFill, false, red, red, green},      // 80 x 40, cut at both sides
+      {kStyleSpan, true, red, red, green},
+  };
+  for (const Case& c : cases) {
+    BackgroundRequest rq = Request(40, 40);
+    lstrcpynW(rq.wallpaper.path, path.c_str(), MAX_PATH);
+    rq.wallpaper.style = c.style;
+    rq.interpolate = c.interpolate;
+    const Picture got = Build(rq);
+    ASSERT_EQ(got.width, 40);
+    EXPECT_EQ(Colour(got.at(0, 0)), c.topLeft) << c.style;
+    EXPECT_EQ(Colour(got.at(2, 20)), c.leftMiddle) << c.style;
+    EXPECT_EQ(Colour(got.at(37, 20)), c.rightMiddle) << c.style;
+    if (c.style == kStyleFit) {
+      EXPECT_EQ(Colour(got.at(20, 39)), kDesk);
+      EXPECT_EQ(Colour(got.at(5, 10)), red);
+    }
+  }
+}
+
+TEST_F(CalendarBackgroundTest, AWallpaperFileThatIsGoneMeansNoPicture) {
+  BackgroundRequest rq = Request(16, 16);
+  lstrcpynW(rq.wallpaper.path, std::filesystem::path(dir_ + "\\gone.bmp").wstring().c_str(), MAX_PATH);
+  const Picture got = Build(rq);
+  ASSERT_EQ(got.width, 16);
+  EXPECT_EQ(Colour(got.at(8, 8)), kDesk);
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(CalendarBackgroundTest, AnUnreadablePictureIsRefusedWithTheMessage) {
+  const std::string path = dir_ + "\\broken.bmp";
+  WriteFileBytes(path, std::vector<uint8_t>(100, 0x5A));
+  BackgroundRequest rq = Request(16, 16);
+  lstrcpynW(rq.wallpaper.path, std::filesystem::path(path).wstring().c_str(), MAX_PATH);
+  size_t bytes = 0;
+  EXPECT_EQ(BuildBackground(rq, &bytes), nullptr);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。");
+}
+
+// The whole path from the registry: a tiled wallpaper with its pattern
+// settings, rebuilt at screen size.
+TEST_F(CalendarBackgroundTest, PrepareReadsTheDesktopSettings) {
+  testdesk::WallpaperGuard wallpaper;
+  testdesk::SettingsGuard settings({L"SpiFold", L"BackXYMushi", L"KABE_HOKAN_FLG"});
+  CSettingIO io;
+  io.Write(settings::kSpiFold, L"");
+  io.Write(settings::kBackXYMushi, 1);
+  const Picture pic = RandomPicture(64, 64, 9);
+  const std::wstring path = WritePicture(pic, "wall.bmp");
+  ASSERT_TRUE(testdesk::WriteText(kDesktopKey, L"Wallpaper", path));
+  ASSERT_TRUE(testdesk::WriteText(kDesktopKey, L"TileWallpaper", L"1"));
+  ASSERT_TRUE(testdesk::WriteText(kDesktopKey, L"WallpaperStyle", L"0"));
+  size_t bytes = 0;
+  uint8_t* dib = PrepareBackground(nullptr, &bytes);
+  ASSERT_NE(dib, nullptr);
+  const Picture got = PictureOfDib(dib);
+  DibFree(dib);
+  ASSERT_EQ(got.width, GetSystemMetrics(SM_CXSCREEN));
+  ASSERT_EQ(got.height, GetSystemMetrics(SM_CYSCREEN));
+  for (int y = 0; y < got.height; y += 7)
+    for (int x = 0; x < got.width; x += 5) ASSERT_EQ(got.at(x, y), pic.at(x % 64, y % 64)) << x << "," << y;
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(CalendarBackgroundTest, FiltersAddUpAndRestoreBringsTheOriginalBack) {
+  uint8_t* dib = DibCreate24(8, 8);
+  ASSERT_NE(dib, nullptr);
+  FillSolid(dib, MakeRgb(30, 60, 90));
+  CDib background;
+  ASSERT_TRUE(background.Attach(dib, size_t(DibPackedSize(*DibHead(dib))), nullptr));
+  COLORREF fill = 0;
+  ASSERT_TRUE(RunBackgroundCommand(nullptr, &background, ID_CAL_BACK_GREY, &fill));
+  EXPECT_EQ(DibPixel(background.GetDib(), 3, 3), MakeRgb(60, 60, 60));
+  ASSERT_TRUE(RunBackgroundCommand(nullptr, &background, ID_CAL_BACK_RESTORE, &fill));
+  EXPECT_EQ(DibPixel(background.GetDib(), 3, 3), MakeRgb(30, 60, 90));
+
+  // The colour chooser starts from the remembered colour; cancel changes nothing.
+  COLORREF offered = 1;
+  ui::SetColourHook([&](ui::ColourRequest& r) {
+    offered = r.colour;
+    return false;
+  });
+  fill = RGB(1, 2, 3);
+  EXPECT_FALSE(RunBackgroundCommand(nullptr, &background, ID_CAL_BACK_FILL, &fill));
+  EXPECT_EQ(offered, RGB(1, 2, 3));
+  EXPECT_EQ(DibPixel(background.GetDib(), 0, 0), MakeRgb(30, 60, 90));
+  ui::SetColourHook([](ui::ColourRequest& r) {
+    r.colour = RGB(7, 8, 9);
+    return true;
+  });
+  ASSERT_TRUE(RunBackgroundCommand(nullptr, &background, ID_CAL_BACK_FILL, &fill));
+  EXPECT_EQ(fill, RGB(7, 8, 9));
+  EXPECT_EQ(DibPixel(background.GetDib(), 5, 5), MakeRgb(7, 8, 9));
+  EXPECT_EQ(DibPixel(background.GetOriginal(), 5, 5), MakeRgb(30, 60, 90));
+}
+
+}  // namespace
