@@ -232,10 +232,10 @@ bool CMainFrame::RunTrayWindow(TrayWindowKind kind) {
   // main window of this moment.
   bool sheet = kind == TrayWindowKind::kVersionSheet || kind == TrayWindowKind::kSettingsSheet;
   std::unique_ptr<CTrayModalWindow> window = MakeTrayWindow(kind, previous, sheet ? nullptr : previous);
-  if (window) {
-    INT_PTR result = window->RunModal();
-    if (c.failure && result != IDOK) ui::Warn(hwnd(), c.failure);
-  }
+  // A window that cannot be made, or whose run does not end with OK, is
+  // reported where the command has a failure message: never silence.
+  const INT_PTR result = window ? window->RunModal() : -1;
+  if (c.failure && result != IDOK) ui::Warn(hwnd(), c.failure);
 
   UpdateTrayIcon(NIM_MODIFY, IDI_TRAY, kTrayTip);
   busy_[int(kind)] = false;

@@ -96,7 +96,7 @@ constexpr IntSetting kAllInts[] = {
     kDirListReportMode, kDirListSamColor, kDirListSamSize, kArchiveOpenMode, kCalGuideFlg, kCalSetMoveFlg,
     kCalPaintColor, kCalColSunday, kCalColSaturday, kCalColHoliday, kCalColWeekday, kCalColYear,
     kCalColMonth, kCalColShadow, kCalColWaku, kCalUseShadow, kCalUseWaku, kCalFontStyle, kCalFontSize,
-    kCalMargine, kCalMargSpace, kCalPattern};
+    kCalMargine, kCalMargSpace, kCalPattern, kExifRotate};
 constexpr TextSetting kAllTexts[] = {kSpiFold, kSaveDefaultPath, kCalFontName};
 
 }  // namespace settings

@@ -12,6 +12,9 @@
 #include "calendar/win/generate.h"
 #include "calendar/win/holiday_file_win.h"
 #include "image/dib.h"
+#include "calendar/win/calendar_style_dlg.h"
+#include "calendar/win/holiday_dlg.h"
+#include "calendar/win/year_month_dlg.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
@@ -20,7 +23,26 @@
 
 namespace {
 
-CalendarEditorDialogs g_dialogs;
+// The program's own dialogs; tests install stand-ins.
+INT_PTR RunStyleDialog(HWND owner, CalendarStyle* style, int openCount) {
+  CCalendarStyleDlg dlg(style, openCount, owner);
+  return dlg.DoModal();
+}
+INT_PTR RunHolidayDialog(HWND owner) {
+  CHolidayDlg dlg(owner);
+  return dlg.DoModal();
+}
+INT_PTR RunYearMonthDialog(HWND owner, int* year, int* month) {
+  CYearMonthDlg dlg(owner);
+  const INT_PTR result = dlg.DoModal();
+  if (result == IDOK) {
+    *year = dlg.year();
+    *month = dlg.month();
+  }
+  return result;
+}
+
+CalendarEditorDialogs g_dialogs{RunStyleDialog, RunHolidayDialog, RunYearMonthDialog};
 BackgroundMaker g_backgroundMaker = nullptr;
 
 int ThisYear() {

@@ -20,8 +20,9 @@ constexpr int kCalendarSlots = 20;
 constexpr UINT_PTR kCalendarButtonTimer = 3028;  // 100 ms: the confirm button's state
 constexpr UINT_PTR kCalendarBlinkTimer = 3029;   // 500 ms: the guide frames blink
 
-// The dialogs the editor opens; they are built elsewhere and installed by the
-// program (and by tests). A null entry leaves its menu item without effect.
+// The dialogs the editor opens: the style (184), holiday (187) and
+// year-and-month (185) dialogs unless tests install stand-ins. A null entry
+// leaves its menu item without effect.
 struct CalendarEditorDialogs {
   // Style dialog on *style; Apply (enabled when openCount is not 0) writes
   // *style and sends kCmdCalendarApplyStyle to the editor. Returns IDOK or not.

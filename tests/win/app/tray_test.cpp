@@ -351,19 +351,24 @@ TEST_F(TrayFrameTest, FailedEditorsSayItOtherWindowsStayQuiet) {
   }
 }
 
-TEST_F(TrayFrameTest, CommandsWithoutAWindowYetAreHarmless) {
+TEST_F(TrayFrameTest, CommandsWhoseWindowCannotBeMadeSaySo) {
+  // Without its window a command leaves the frame idle; the album and
+  // calendar editors, which have a failure message, show it.
   frame->noWindows = true;
   std::vector<ui::MessageBoxCall> boxes;
   ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
     boxes.push_back(c);
     return IDOK;
   });
-  for (UINT id : {32806u, 32805u, 32863u, 32827u, 32772u, 32815u}) {
+  for (UINT id : {32806u, 32805u, 32863u, 32827u, 32815u}) {
     SendMessageW(hwnd, WM_COMMAND, id, 0);
     EXPECT_TRUE(frame->IsIdle()) << id;
     EXPECT_EQ(log.calls.back().tip, L"Parlourscape") << id;
   }
-  EXPECT_TRUE(boxes.empty());
+  ui::SetMessageBoxHook(nullptr);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, L"打开新建相册画面失败。");
+  EXPECT_EQ(boxes[1].text, L"启动日历设置失败。");
 }
 
 TEST_F(TrayFrameTest, DesktopCommandsOpenNoWindow) {

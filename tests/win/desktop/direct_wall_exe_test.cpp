@@ -88,6 +88,9 @@ class DirectWallExeTest : public ::testing::Test {
     WriteFileBytes(picture_.u8string(), BmpFileBytes(EncodeUncompressed(RandomPicture(32, 24, 5), 24)));
     wallpaperFile_ = SystemPathCandidates().windowsFolder + L"\\" + kWallpaperFileName;
     wallpaperExisted_ = fs::exists(wallpaperFile_);
+    // A direct-mode program of an earlier test may still be on its way out;
+    // a start now would only bring that one's window forward.
+    ASSERT_TRUE(WaitFor([] { return !MutexExists(kDirectMutex); }, kWait)) << "another direct-mode program runs";
   }
   void TearDown() override {
     RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str());
