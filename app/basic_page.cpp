@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "formats/jpeg_io.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/common_dialogs.h"
@@ -27,6 +28,8 @@ constexpr CheckSetting kChecks[] = {
     {IDC_BASIC_BACK_XY_MUSHI, settings::kBackXYMushi},
     {IDC_BASIC_MOUSE_SIZE, settings::kMouseSizeMode},
     {IDC_BASIC_MOUSE_SIZE_XY, settings::kMouseSizeXyMode},
+    {IDC_BASIC_EXIF_ROTATE, settings::kExifRotate},
+    {IDC_BASIC_USE_WIC, settings::kUseWic},
 };
 
 // DoubleClickModeL 0 to 3.
@@ -64,6 +67,8 @@ bool CMyPropertyPage1::OnKillActive() {
 void CMyPropertyPage1::OnOK() {
   CSettingIO io;
   for (const CheckSetting& c : kChecks) io.Write(c.setting, IsChecked(c.id) ? 1 : 0);
+  // The JPEG reader keeps its switch for the whole process: it follows now.
+  SetJpegAutoOrient(IsChecked(IDC_BASIC_EXIF_ROTATE));
   int mode = CheckedRadio(kDoubleClickRadios, kDoubleClickCount);
   // A stored value outside the four choices checks no button: keep it.
   io.Write(settings::kDoubleClickModeL, mode >= 0 ? mode : doubleClickMode_);

@@ -1,5 +1,7 @@
 #include "loader/spi_host_win.h"
 
+#include "settings/setting_io_win.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -113,7 +115,8 @@ bool SpiAnsiPath(const std::filesystem::path& path, std::string* ansi) {
   return ToAnsi(shortPath, ansi) && ansi->size() < kSpiPathLimit;
 }
 
-CSpiHost::CSpiHost() : plugins_(new SpiPlugin[kSpiMaxPlugins]()) {}
+CSpiHost::CSpiHost()
+    : plugins_(new SpiPlugin[kSpiMaxPlugins]()), useWic_(CSettingIO().Get(settings::kUseWic) == 1) {}
 
 CSpiHost::~CSpiHost() { UnloadPlugin(-1); }
 

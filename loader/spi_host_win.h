@@ -103,7 +103,7 @@ class CSpiHost : public PluginSet {
   // PluginSet, for the portable loader: the plug-ins in table order, then
   // one more slot, the Windows Imaging Component (see wic_win.h), which the
   // loader thus tries last. PluginCount() and Plugin() list the plug-ins only.
-  int Count() const override { return count_ + 1; }
+  int Count() const override { return count_ + (useWic_ ? 1 : 0); }
   int WicSlot() const { return count_; }
   PluginMatch Probe(int index, const std::filesystem::path& path, const uint8_t* header) override;
   int Decode(int index, const std::filesystem::path& path, const uint8_t* image, size_t imageSize,
@@ -127,6 +127,7 @@ class CSpiHost : public PluginSet {
 
   std::unique_ptr<SpiPlugin[]> plugins_;
   CWicReader wic_;
+  bool useWic_;  // the UseWic setting when the host was made
   int count_ = 0;
   PixelAspect lastAspect_;
 };

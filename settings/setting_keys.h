@@ -58,6 +58,8 @@ constexpr IntSetting kDirListSamSize{L"DirList_SamSize", 64};
 constexpr IntSetting kArchiveOpenMode{L"ArchiveOpenMode", 1};
 // Pictures: 1 turns JPEG photos the way their camera recorded (Exif).
 constexpr IntSetting kExifRotate{L"ExifRotate", 1};
+// 1: pictures no reader or plug-in takes go to the Windows Imaging Component.
+constexpr IntSetting kUseWic{L"UseWic", 1};
 // Calendars.
 constexpr IntSetting kCalGuideFlg{L"Cal_GuideFlg", 1};
 constexpr IntSetting kCalSetMoveFlg{L"Cal_SetMoveFlg", 0};
@@ -96,7 +98,7 @@ constexpr IntSetting kAllInts[] = {
     kDirListReportMode, kDirListSamColor, kDirListSamSize, kArchiveOpenMode, kCalGuideFlg, kCalSetMoveFlg,
     kCalPaintColor, kCalColSunday, kCalColSaturday, kCalColHoliday, kCalColWeekday, kCalColYear,
     kCalColMonth, kCalColShadow, kCalColWaku, kCalUseShadow, kCalUseWaku, kCalFontStyle, kCalFontSize,
-    kCalMargine, kCalMargSpace, kCalPattern, kExifRotate};
+    kCalMargine, kCalMargSpace, kCalPattern, kExifRotate, kUseWic};
 constexpr TextSetting kAllTexts[] = {kSpiFold, kSaveDefaultPath, kCalFontName};
 
 }  // namespace settings

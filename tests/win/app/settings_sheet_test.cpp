@@ -14,6 +14,7 @@
 
 #include "app/main_app.h"
 #include "app/settings_sheet.h"
+#include "formats/jpeg_io.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
@@ -214,6 +215,28 @@ struct BasicValues {
   COLORREF colour;
   int width;
 };
+
+// The photo-orientation and Windows-decoder switches: read, written on OK,
+// and the JPEG reader's switch follows at once.
+TEST_F(SettingsSheetTest, OrientationAndWindowsDecoderSwitches) {
+  testdesk::SettingsGuard guard({settings::kExifRotate.key, settings::kUseWic.key});
+  for (int on : {0, 1}) {
+    io.Write(settings::kExifRotate, on);
+    io.Write(settings::kUseWic, on);
+    Open();
+    CMyPropertyPage1& page = sheet->BasicPage();
+    EXPECT_EQ(Checked(page, IDC_BASIC_EXIF_ROTATE), on == 1);
+    EXPECT_EQ(Checked(page, IDC_BASIC_USE_WIC), on == 1);
+    Click(page, IDC_BASIC_EXIF_ROTATE);
+    Click(page, IDC_BASIC_USE_WIC);
+    PressOK();
+    ASSERT_TRUE(sheet->Closed());
+    EXPECT_EQ(io.Get(settings::kExifRotate), 1 - on);
+    EXPECT_EQ(io.Get(settings::kUseWic), 1 - on);
+    EXPECT_EQ(JpegAutoOrient(), on == 0);
+  }
+  SetJpegAutoOrient(true);
+}
 
 TEST_F(SettingsSheetTest, BasicPageReadsAndWritesEverySetting) {
   const BasicValues cases[] = {

@@ -78,6 +78,9 @@ std::wstring TitleOf(HWND hwnd) {
 class DirectWallExeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The program starts from the default settings, whatever earlier tests
+    // left in the store (a plug-in folder, a window placement).
+    RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str());
     dir_ = fs::path(TempDir("direct-exe"));
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "pics");
@@ -114,7 +117,31 @@ TEST_F(DirectWallExeTest, APictureOnTheCommandLineBecomesTheWallpaperAndEndsWith
   HWND w = p.WaitWindow(L"#32770", L"墙纸设置", kWait);
   ASSERT_NE(w, nullptr);
   HWND set = GetDlgItem(w, IDOK);
-  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(set) != FALSE; }, kWait)) << "the picture loaded";
+  const bool loaded = WaitFor([&] { return IsWindowEnabled(set) != FALSE; }, kWait);
+  if (!loaded) {
+    struct Dump {
+      DWORD pid;
+    } d{p.Pid()};
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+          DWORD pid = 0;
+          GetWindowThreadProcessId(h, &pid);
+          if (pid != reinterpret_cast<Dump*>(lp)->pid) return TRUE;
+          wchar_t cls[64] = {}, text[256] = {};
+          GetClassNameW(h, cls, 64);
+          GetWindowTextW(h, text, 256);
+          fwprintf(stderr, L"DBG window %ls '%ls' visible=%d\n", cls, text, IsWindowVisible(h));
+          EnumChildWindows(h, [](HWND c, LPARAM) -> BOOL {
+            wchar_t t[256] = {};
+            GetWindowTextW(c, t, 256);
+            fwprintf(stderr, L"DBG   child %d '%ls' enabled=%d\n", GetDlgCtrlID(c), t, IsWindowEnabled(c));
+            return TRUE;
+          }, 0);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&d));
+  }
+  ASSERT_TRUE(loaded) << "the picture loaded";
   EXPECT_TRUE(fs::exists(WorkFile(p.Pid())));
   EXPECT_TRUE(MutexExists(kDirectMutex));
 

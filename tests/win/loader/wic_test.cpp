@@ -193,6 +193,17 @@ TEST_F(WicTest, BrokenGifIsRefusedCleanly) {
   EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
 }
 
+TEST_F(WicTest, SwitchedOffTheWindowsDecoderTakesNothing) {
+  CSettingIO().Write(settings::kUseWic, 0);
+  CSpiHost host;  // reads the switch when it is made
+  const fs::path path = Write("one.gif", Fixtures()[0].bytes);
+  Loaded got;
+  got.result = host.LoadPicture(path, &got.dib);
+  EXPECT_EQ(got.result, kLoadNoReader);
+  EXPECT_EQ(got.dib, nullptr);
+  EXPECT_LT(host.ClassifyFile(path), 0);
+}
+
 TEST_F(WicTest, UnknownBytesStillFindNoReader) {
   const fs::path path = Write("noise.dat", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
   Loaded got;
