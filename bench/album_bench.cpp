@@ -23,6 +23,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "bench/floor.h"
 #include "album/album_file.h"
 #include "album/compose.h"
 #include "image/bmp_file.h"
@@ -39,12 +40,6 @@ constexpr int kScreenH = 1080;
 constexpr int kFrame = 4;
 constexpr ColorRef kBackground = MakeRgb(20, 40, 90);
 constexpr ColorRef kFrameColour = MakeRgb(255, 255, 255);
-
-double CpuMs() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 struct Place {
   int x, y, w, h;
@@ -115,42 +110,6 @@ bool Generate(const std::vector<fs::path>& files, const fs::path& out) {
   return ok;
 }
 
-struct JpegError {
-  jpeg_error_mgr mgr;
-  jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
-
-// The floor's decode: the whole picture into one reused buffer.
-bool DecodeFull(const fs::path& path, std::vector<uint8_t>* rows) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  jpeg_decompress_struct c;
-  JpegError err;
-  c.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = OnJpegError;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&c);
-    std::fclose(f);
-    return false;
-  }
-  jpeg_create_decompress(&c);
-  jpeg_stdio_src(&c, f);
-  jpeg_read_header(&c, TRUE);
-  jpeg_start_decompress(&c);
-  const size_t stride = size_t(c.output_width) * c.output_components;
-  if (rows->size() < stride * c.output_height) rows->resize(stride * c.output_height);
-  while (c.output_scanline < c.output_height) {
-    JSAMPROW row = rows->data() + stride * c.output_scanline;
-    jpeg_read_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_decompress(&c);
-  jpeg_destroy_decompress(&c);
-  std::fclose(f);
-  return true;
-}
-
 // The floor's encode: RGB rows at libpng's defaults, as the album's payload.
 bool EncodePng(const std::vector<uint8_t>& rgb, const fs::path& path) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -211,7 +170,7 @@ int Run(const fs::path& dir, const fs::path& out, int runs) {
   for (int r = -1; r < runs; ++r) {
     double t = CpuMs();
     for (const auto& p : files)
-      if (!DecodeFull(p, &rows)) return 1;
+      if (!DecodeJpegFloor(p, 1, &rows)) return 1;
     if (!EncodePng(rgb, out / "floor.png")) return 1;
     if (r >= 0) floor.push_back(CpuMs() - t);
     t = CpuMs();

@@ -18,6 +18,7 @@
 // jpeglib.h wants size_t and FILE declared before it.
 #include <jpeglib.h>
 
+#include "bench/floor.h"
 #include "desktop/wall_geometry.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
@@ -30,48 +31,6 @@ namespace {
 
 // The preview box of dialog 158 at the usual 96 dpi: 180 x 135 dialog units.
 constexpr int kBoxWidth = 270, kBoxHeight = 220;
-
-double CpuMs() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-struct JpegError {
-  jpeg_error_mgr mgr;
-  jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
-
-// The floor: the library's full-size decode into one reused buffer.
-bool DecodeFull(const fs::path& path, std::vector<uint8_t>* rows) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  jpeg_decompress_struct c;
-  JpegError err;
-  c.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = OnJpegError;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&c);
-    std::fclose(f);
-    return false;
-  }
-  jpeg_create_decompress(&c);
-  jpeg_stdio_src(&c, f);
-  jpeg_read_header(&c, TRUE);
-  jpeg_start_decompress(&c);
-  const size_t stride = size_t(c.output_width) * c.output_components;
-  if (rows->size() < stride * c.output_height) rows->resize(stride * c.output_height);
-  while (c.output_scanline < c.output_height) {
-    JSAMPROW row = rows->data() + stride * c.output_scanline;
-    jpeg_read_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_decompress(&c);
-  jpeg_destroy_decompress(&c);
-  std::fclose(f);
-  return true;
-}
 
 // What the window does from the command-line path to the drawn preview.
 bool Preview(const fs::path& jpeg, const fs::path& workFile) {
@@ -98,7 +57,7 @@ int Run(const fs::path& jpeg, const fs::path& dir, int runs) {
   std::vector<double> ours, floor;
   for (int r = -1; r < runs; ++r) {
     double t = CpuMs();
-    if (!DecodeFull(jpeg, &rows)) return 1;
+    if (!DecodeJpegFloor(jpeg, 1, &rows)) return 1;
     if (r >= 0) floor.push_back(CpuMs() - t);
     t = CpuMs();
     if (!Preview(jpeg, work)) return 1;

@@ -20,6 +20,7 @@
 // jpeglib.h wants size_t and FILE declared before it.
 #include <jpeglib.h>
 
+#include "bench/floor.h"
 #include "bench/photo.h"
 #include "formats/jpeg_io.h"
 #include "image/dib.h"
@@ -29,12 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double CpuMs() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 int Make(const fs::path& dir) {
   fs::create_directories(dir);
@@ -50,44 +45,6 @@ int Make(const fs::path& dir) {
     if (!ok) return 1;
   }
   return 0;
-}
-
-struct JpegError {
-  jpeg_error_mgr mgr;
-  jmp_buf jump;
-};
-
-void OnJpegError(j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
-
-// The floor: the library's 1/8-scale decode into one reused row buffer.
-bool DecodeEighth(const fs::path& path, std::vector<uint8_t>* rows) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  jpeg_decompress_struct c;
-  JpegError err;
-  c.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = OnJpegError;
-  if (setjmp(err.jump)) {
-    jpeg_destroy_decompress(&c);
-    std::fclose(f);
-    return false;
-  }
-  jpeg_create_decompress(&c);
-  jpeg_stdio_src(&c, f);
-  jpeg_read_header(&c, TRUE);
-  c.scale_num = 1;
-  c.scale_denom = 8;
-  jpeg_start_decompress(&c);
-  const size_t stride = size_t(c.output_width) * c.output_components;
-  if (rows->size() < stride * c.output_height) rows->resize(stride * c.output_height);
-  while (c.output_scanline < c.output_height) {
-    JSAMPROW row = rows->data() + stride * c.output_scanline;
-    jpeg_read_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_decompress(&c);
-  jpeg_destroy_decompress(&c);
-  std::fclose(f);
-  return true;
 }
 
 // The program's pipeline for one file; the canvas is the build's one.
@@ -114,7 +71,7 @@ int Run(const fs::path& dir, int edge, int runs) {
   for (int r = -1; r < runs; ++r) {
     double t = CpuMs();
     for (const auto& p : files)
-      if (!DecodeEighth(p, &rows)) return 1;
+      if (!DecodeJpegFloor(p, 8, &rows)) return 1;
     if (r >= 0) floor.push_back(CpuMs() - t);
     t = CpuMs();
     for (const auto& p : files)

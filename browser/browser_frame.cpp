@@ -71,14 +71,7 @@ BOOL CBrowserFrame::OnInitDialog() {
   return TRUE;
 }
 
-void CBrowserFrame::RestorePlacement() {
-  WINDOWPLACEMENT wp{};
-  if (!CSettingIO().ReadPlacement(settings::kDirListWindowData, &wp)) return;
-  // A browser never comes back minimised.
-  if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_MINIMIZE || wp.showCmd == SW_SHOWMINNOACTIVE)
-    wp.showCmd = SW_SHOWNORMAL;
-  SetWindowPlacement(hwnd(), &wp);
-}
+void CBrowserFrame::RestorePlacement() { CSettingIO().RestorePlacement(settings::kDirListWindowData, hwnd()); }
 
 void CBrowserFrame::SavePlacement() {
   WINDOWPLACEMENT wp{};

@@ -24,23 +24,6 @@ constexpr UINT_PTR kCloseRetryTimer = 1;
 constexpr int kChoiceIds[] = {IDC_DIRECT_CENTER, IDC_DIRECT_TILE, IDC_DIRECT_STRETCH, IDC_DIRECT_FIT,
                               IDC_DIRECT_FILL};
 
-// The plug-ins the progress bar counts: "*.SPI" directly in the folder.
-int CountPlugins(const std::wstring& folder) {
-  if (folder.empty()) return 0;
-  std::wstring pattern = folder;
-  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
-  pattern += L"*.SPI";
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  int n = 0;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-  return n;
-}
-
 void SetProgress(const CProgressDlg& progress, int position) {
   SendMessageW(progress.Bar(), PBM_SETPOS, WPARAM(position), 0);
 }
@@ -98,7 +81,7 @@ BOOL CDirectWallDlg::OnInitDialog() {
   separateMode_ = io.Get(settings::kDirListSeparateMode) != 0;
   newWindowMode_ = io.Get(settings::kDirListNewWindow) != 0;
 
-  const int n = CountPlugins(spiFolder);
+  const int n = CSpiHost::CountPluginFiles(spiFolder);
   CProgressDlg progress(path_.empty() ? L"Susie32 插件准备中" : L"释放图像处理中", hwnd());
   SendMessageW(progress.Bar(), PBM_SETRANGE32, 0, n);
   SetProgress(progress, 0);

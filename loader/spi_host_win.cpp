@@ -120,6 +120,22 @@ CSpiHost::CSpiHost()
 
 CSpiHost::~CSpiHost() { UnloadPlugin(-1); }
 
+int CSpiHost::CountPluginFiles(const std::wstring& folder) {
+  if (folder.empty()) return 0;
+  std::wstring pattern = folder;
+  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L"*.SPI";
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  int n = 0;
+  do {
+    if (found.cFileName[0] != L'.' && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return n;
+}
+
 void CSpiHost::ClearEntryPoints() {
   getPluginInfo_ = nullptr;
   isSupported_ = nullptr;

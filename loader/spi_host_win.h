@@ -61,6 +61,9 @@ class CSpiHost : public PluginSet {
   // table: image plug-ins first, each group by file name. `progressBar`, if
   // given, is moved to the number accepted so far. Returns that number.
   int LoadPlugins(const std::wstring& folder, HWND progressBar = nullptr);
+  // The "*.SPI" files directly in `folder` (names starting with a dot and
+  // folders left out): the range of a progress bar over LoadPlugins.
+  static int CountPluginFiles(const std::wstring& folder);
   // Releases the library of slot `index`, or of every slot for -1 (which
   // also empties the table).
   void UnloadPlugin(int index);

@@ -86,6 +86,15 @@ bool CSettingIO::WriteString(const wchar_t* section, const wchar_t* key, const s
   return SetValue(section, key, REG_SZ, text.c_str(), DWORD((text.size() + 1) * sizeof(wchar_t)));
 }
 
+bool CSettingIO::RestorePlacement(const wchar_t* windowKey, HWND window) const {
+  WINDOWPLACEMENT wp{};
+  if (!ReadPlacement(windowKey, &wp)) return false;
+  if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_MINIMIZE || wp.showCmd == SW_SHOWMINNOACTIVE)
+    wp.showCmd = SW_SHOWNORMAL;
+  SetWindowPlacement(window, &wp);
+  return true;
+}
+
 bool CSettingIO::ReadPlacement(const wchar_t* windowKey, WINDOWPLACEMENT* wp) const {
   std::wstring text = GetString(settings::kSystemData, windowKey, L"");
   if (text.empty()) return false;

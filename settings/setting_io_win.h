@@ -38,6 +38,9 @@ class CSettingIO {
   // field and is true only when all ten numbers were stored.
   bool ReadPlacement(const wchar_t* windowKey, WINDOWPLACEMENT* wp) const;
   bool WritePlacement(const wchar_t* windowKey, const WINDOWPLACEMENT& wp) const;
+  // Puts `window` where it was stored; a stored minimised state comes back
+  // as the normal one. False when nothing usable was stored.
+  bool RestorePlacement(const wchar_t* windowKey, HWND window) const;
 };
 
 constexpr size_t kSettingTextBuffer = 260;

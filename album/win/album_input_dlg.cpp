@@ -28,23 +28,6 @@ constexpr int kToolbarButton = 30;
 
 bool IsOpen(const ui::Dialog* d) { return d && d->hwnd() && IsWindow(d->hwnd()); }
 
-// Number of "*.SPI" files in `folder`.
-int CountPlugins(const std::wstring& folder) {
-  if (folder.empty()) return 0;
-  std::wstring pattern = folder;
-  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
-  pattern += L"*.SPI";
-  WIN32_FIND_DATAW found;
-  HANDLE h = FindFirstFileW(pattern.c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  int n = 0;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.cFileName[0] != L'.') ++n;
-  } while (FindNextFileW(h, &found));
-  FindClose(h);
-  return n;
-}
-
 }  // namespace
 
 CAlbumInputDlg::CAlbumInputDlg(HWND previousMain, HWND parent)
@@ -112,12 +95,7 @@ bool CAlbumInputDlg::CreateToolbar() {
 // Placement first (its position counts), then exactly the toolbar's size.
 void CAlbumInputDlg::FitToToolbar() {
   SendMessageW(toolbar_, TB_AUTOSIZE, 0, 0);
-  WINDOWPLACEMENT wp{};
-  if (CSettingIO().ReadPlacement(settings::kInputWindowData, &wp)) {
-    if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_MINIMIZE || wp.showCmd == SW_SHOWMINNOACTIVE)
-      wp.showCmd = SW_SHOWNORMAL;
-    SetWindowPlacement(hwnd(), &wp);
-  }
+  CSettingIO().RestorePlacement(settings::kInputWindowData, hwnd());
   RECT last{};
   SendMessageW(toolbar_, TB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&last));
   const int w = last.right + GetSystemMetrics(SM_CXDLGFRAME) + 15;
@@ -128,7 +106,7 @@ void CAlbumInputDlg::FitToToolbar() {
 
 void CAlbumInputDlg::LoadPlugins() {
   const std::wstring folder = CSettingIO().Get(settings::kSpiFold);
-  const int count = CountPlugins(folder);
+  const int count = CSpiHost::CountPluginFiles(folder);
   CProgressDlg progress(L"正在准备Susie 插件...", hwnd());
   SendMessageW(progress.Bar(), PBM_SETRANGE, 0, MAKELPARAM(0, count));
   SendMessageW(progress.Bar(), PBM_SETPOS, 0, 0);

@@ -99,13 +99,7 @@ BOOL CAlbumListDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CAlbumListDlg::RestorePlacement() {
-  WINDOWPLACEMENT wp{};
-  if (!CSettingIO().ReadPlacement(settings::kAlbumWindowData, &wp)) return;
-  if (wp.showCmd == SW_SHOWMINIMIZED || wp.showCmd == SW_MINIMIZE || wp.showCmd == SW_SHOWMINNOACTIVE)
-    wp.showCmd = SW_SHOWNORMAL;
-  SetWindowPlacement(hwnd(), &wp);
-}
+void CAlbumListDlg::RestorePlacement() { CSettingIO().RestorePlacement(settings::kAlbumWindowData, hwnd()); }
 
 void CAlbumListDlg::SetUpList() {
   HWND list = List();

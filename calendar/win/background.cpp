@@ -152,22 +152,6 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
 
 namespace {
 
-int CountPlugins(const std::wstring& folder) {
-  if (folder.empty()) return 0;
-  std::wstring pattern = folder;
-  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
-  pattern += L"*.SPI";
-  WIN32_FIND_DATAW found;
-  HANDLE h = FindFirstFileW(pattern.c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  int n = 0;
-  do {
-    if (found.cFileName[0] != L'.' && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++n;
-  } while (FindNextFileW(h, &found));
-  FindClose(h);
-  return n;
-}
-
 int LoadWithHost(void* context, const wchar_t* path, uint8_t** dib) {
   return static_cast<CSpiHost*>(context)->LoadPicture(path, dib);
 }
@@ -183,7 +167,7 @@ uint8_t* PrepareBackground(HWND owner, size_t* bytes) {
 
   CSettingIO io;
   const std::wstring folder = io.Get(settings::kSpiFold);
-  SetRange(progress.LowerBar(), CountPlugins(folder));
+  SetRange(progress.LowerBar(), CSpiHost::CountPluginFiles(folder));
   SetBar(progress.LowerBar(), 0);
   CSpiHost host;
   if (!folder.empty()) host.LoadPlugins(folder, progress.LowerBar());
