@@ -184,7 +184,9 @@ bool StartDecompress(JpegReader* r) {
   if (uint64_t(c->image_width) * c->image_height > 64 * r->maxPixels) return false;
   switch (c->num_components) {
     case 1: c->out_color_space = JCS_GRAYSCALE; break;
-    case 3: c->out_color_space = JCS_RGB; break;
+    // Three components come out in the DIB's own byte order, straight into
+    // its rows: no second pass over the picture.
+    case 3: c->out_color_space = JCS_EXT_BGR; break;
     case 4: c->out_color_space = JCS_CMYK; break;  // YCCK is turned into CMYK by the library
     default: return false;
   }
@@ -228,19 +230,12 @@ bool StartDecompress(JpegReader* r) {
 
 uint8_t Product255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
 
-// One decoded scan line into blue-green-red DIB pixels.
+// One decoded grey or CMYK scan line into blue-green-red DIB pixels.
 void ConvertLine(const JpegReader& r, const JSAMPLE* in, uint8_t* out) {
   const JDIMENSION width = r.cinfo.output_width;
   switch (r.cinfo.output_components) {
     case 1:
       for (JDIMENSION x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
-      break;
-    case 3:
-      for (JDIMENSION x = 0; x < width; ++x, in += 3, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-      }
       break;
     default: {
       // Photoshop writes CMYK with every sample inverted and marks such files
@@ -287,8 +282,14 @@ bool ReadScanlines(JpegReader* r) {
   uint8_t* bits = DibBits(r->dib);
   while (c->output_scanline < c->output_height) {
     const JDIMENSION line = c->output_scanline;
+    uint8_t* out = bits + size_t(c->output_height - 1 - line) * stride;
+    if (c->out_color_space == JCS_EXT_BGR) {
+      JSAMPROW direct = out;
+      if (jpeg_read_scanlines(c, &direct, 1) != 1) return false;
+      continue;
+    }
     if (jpeg_read_scanlines(c, r->row, 1) != 1) return false;
-    ConvertLine(*r, r->row[0], bits + size_t(c->output_height - 1 - line) * stride);
+    ConvertLine(*r, r->row[0], out);
   }
   if (r->dcOnly) {
     jpeg_finish_output(c);
