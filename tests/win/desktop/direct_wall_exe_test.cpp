@@ -111,41 +111,20 @@ class DirectWallExeTest : public ::testing::Test {
   bool wallpaperExisted_ = false;
 };
 
-// Disabled: in full runs the child's window sometimes comes up and then the
-// child is gone before its picture is shown (its windows list empty when the
-// wait ends); alone it always passes. Until that is found, the program's
-// direct mode is covered in-process by direct_wall_test.cpp and its start by
-// startup_test.cpp.
-TEST_F(DirectWallExeTest, DISABLED_APictureOnTheCommandLineBecomesTheWallpaperAndEndsWithTheWindow) {
+TEST_F(DirectWallExeTest, APictureOnTheCommandLineBecomesTheWallpaperAndEndsWithTheWindow) {
   ChildProcess p;
   ASSERT_TRUE(p.Start(exe_.wstring(), L"\"" + picture_.wstring() + L"\""));
   HWND w = p.WaitWindow(L"#32770", L"墙纸设置", kWait);
   ASSERT_NE(w, nullptr);
-  HWND set = GetDlgItem(w, IDOK);
-  const bool loaded = WaitFor([&] { return IsWindowEnabled(set) != FALSE; }, kWait);
-  if (!loaded) {
-    struct Dump {
-      DWORD pid;
-    } d{p.Pid()};
-    EnumWindows(
-        [](HWND h, LPARAM lp) -> BOOL {
-          DWORD pid = 0;
-          GetWindowThreadProcessId(h, &pid);
-          if (pid != reinterpret_cast<Dump*>(lp)->pid) return TRUE;
-          wchar_t cls[64] = {}, text[256] = {};
-          GetClassNameW(h, cls, 64);
-          GetWindowTextW(h, text, 256);
-          fwprintf(stderr, L"DBG window %ls '%ls' visible=%d\n", cls, text, IsWindowVisible(h));
-          EnumChildWindows(h, [](HWND c, LPARAM) -> BOOL {
-            wchar_t t[256] = {};
-            GetWindowTextW(c, t, 256);
-            fwprintf(stderr, L"DBG   child %d '%ls' enabled=%d\n", GetDlgCtrlID(c), t, IsWindowEnabled(c));
-            return TRUE;
-          }, 0);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&d));
-  }
+  // The window is found as soon as it exists, which may be before its
+  // controls do: look the button up until it is there.
+  HWND set = nullptr;
+  const bool loaded = WaitFor(
+      [&] {
+        set = GetDlgItem(w, IDOK);
+        return set && IsWindowEnabled(set);
+      },
+      kWait);
   ASSERT_TRUE(loaded) << "the picture loaded";
   EXPECT_TRUE(fs::exists(WorkFile(p.Pid())));
   EXPECT_TRUE(MutexExists(kDirectMutex));
