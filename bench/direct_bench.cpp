@@ -1,11 +1,13 @@
 // The single-picture window's preview of a 12 MP JPEG given on the command
-// line: the program's portable path (loader at full size, the BMP work file
-// written as the window does, the decoded picture kept, one interpolated
-// shrink to the preview box) against its floor, libjpeg-turbo decoding the
-// same file at full size and nothing else.
+// line: the program's portable path to the picture in the preview box (the
+// reduced decode and its interpolated shrink) against its floor,
+// libjpeg-turbo decoding the same file at full size and nothing else. What
+// the window does after showing the preview (the loader at full size and the
+// BMP work file) is timed too, as "ready": until then the set button waits.
 //
-//   direct_bench run JPEG WORKDIR RUNS  prints {"ours": [...], "floor": [...]}:
-//                                       processor milliseconds per preview
+//   direct_bench run JPEG WORKDIR RUNS  prints {"ours": [...], "floor": [...],
+//                                       "ready": [...]}: processor
+//                                       milliseconds per preview
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +21,9 @@
 #include <jpeglib.h>
 
 #include "bench/floor.h"
-#include "desktop/wall_geometry.h"
+#include "desktop/quick_preview.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
-#include "image/dib_image.h"
 #include "loader/loader.h"
 
 namespace fs = std::filesystem;
@@ -33,35 +34,40 @@ namespace {
 constexpr int kBoxWidth = 270, kBoxHeight = 220;
 
 // What the window does from the command-line path to the drawn preview.
-bool Preview(const fs::path& jpeg, const fs::path& workFile) {
+bool Preview(const fs::path& jpeg) {
+  size_t bytes = 0;
+  uint8_t* preview = QuickPreviewPicture(jpeg, kBoxWidth, kBoxHeight, &bytes);
+  if (!preview) return false;
+  DibFree(preview);
+  return true;
+}
+
+// And what it does next, with the preview showing: the full-size picture
+// becomes the work file.
+bool Ready(const fs::path& jpeg, const fs::path& workFile) {
   uint8_t* dib = nullptr;
   const int size = LoadPicture(jpeg, &dib, 0, nullptr, 0, nullptr, nullptr);
   if (size < 0) return false;
-  if (!WriteBmpFile(workFile, dib, size_t(size))) {
-    DibFree(dib);
-    return false;
-  }
-  DibImage picture;
-  if (!picture.Attach(dib, size_t(size), true)) return false;
-  const DibSize s = picture.GetSize();
-  const WallRect r = PreviewPlacement(s.cx, s.cy < 0 ? -s.cy : s.cy, kBoxWidth, kBoxHeight);
-  if (!picture.Resize(r.width, r.height)) return false;
-  picture.CommitWorking();
-  return true;
+  const bool written = WriteBmpFile(workFile, dib, size_t(size));
+  DibFree(dib);
+  return written;
 }
 
 int Run(const fs::path& jpeg, const fs::path& dir, int runs) {
   fs::create_directories(dir);
   const fs::path work = dir / "DirectWall-bench.BMP";
   std::vector<uint8_t> rows;
-  std::vector<double> ours, floor;
+  std::vector<double> ours, floor, ready;
   for (int r = -1; r < runs; ++r) {
     double t = CpuMs();
     if (!DecodeJpegFloor(jpeg, 1, &rows)) return 1;
     if (r >= 0) floor.push_back(CpuMs() - t);
     t = CpuMs();
-    if (!Preview(jpeg, work)) return 1;
-    if (r >= 0) ours.push_back(CpuMs() - t);
+    if (!Preview(jpeg)) return 1;
+    const double shown = CpuMs();
+    if (r >= 0) ours.push_back(shown - t);
+    if (!Ready(jpeg, work)) return 1;
+    if (r >= 0) ready.push_back(CpuMs() - t);
   }
   fs::remove(work);
   auto list = [](const std::vector<double>& v) {
@@ -69,7 +75,8 @@ int Run(const fs::path& jpeg, const fs::path& dir, int runs) {
     for (double x : v) s += (s.empty() ? "" : ", ") + std::to_string(x);
     return s;
   };
-  std::printf("{\"ours\": [%s], \"floor\": [%s]}\n", list(ours).c_str(), list(floor).c_str());
+  std::printf("{\"ours\": [%s], \"floor\": [%s], \"ready\": [%s]}\n", list(ours).c_str(), list(floor).c_str(),
+              list(ready).c_str());
   return 0;
 }
 

@@ -216,7 +216,7 @@ def main():
         mine_d, floor_d = sorted(doc["ours"]), sorted(doc["floor"])
         print()
         print("Single-picture window: a 12 MP JPEG from the command line to its preview")
-        what = "preview (ours: loader + work file + shrink)"
+        what = "preview (ours: reduced decode + shrink)"
         print(f"{what:<46} {mine_d[0]:>7.2f} ({mine_d[len(mine_d) // 2]:>6.2f})")
         ratio = mine_d[0] / floor_d[0]
         ok = ratio <= 1.2
@@ -225,6 +225,10 @@ def main():
               f"<= 1.2: {'met' if ok else 'MISSED'}")
         if not ok:
             missed.append("single-picture preview vs full-size decode")
+        if doc.get("ready"):
+            ready_d = sorted(doc["ready"])
+            what = "then ready to set (+ loader + work file)"
+            print(f"{what:<46} {ready_d[0]:>7.2f} ({ready_d[len(ready_d) // 2]:>6.2f})  (no goal)")
     if "--album" in opts and "--thumbs" in opts:
         json_path, layout, out = opts["--album"]
         files, mine_t, floor_t, pil_t = album_rows(json_path, opts["--thumbs"][1], layout, out)

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "desktop/quick_preview.h"
 #include "image/bmp_file.h"
 #include "settings/setting_io_win.h"
 #include "settings/setting_keys.h"
@@ -20,6 +21,9 @@ constexpr wchar_t kTooManyText[] = L"不能再打开更多目录。\n请关闭�
 constexpr wchar_t kTooLongText[] = L"路径太长。";
 
 constexpr UINT_PTR kCloseRetryTimer = 1;
+// Posted to itself at opening: read the picture at full size now that the
+// window shows its quick preview.
+constexpr UINT kFinishLoadMessage = WM_APP + 1;
 
 constexpr int kChoiceIds[] = {IDC_DIRECT_CENTER, IDC_DIRECT_TILE, IDC_DIRECT_STRETCH, IDC_DIRECT_FIT,
                               IDC_DIRECT_FILL};
@@ -110,6 +114,7 @@ BOOL CDirectWallDlg::OnInitDialog() {
 
 bool CDirectWallDlg::LoadSourcePath() {
   EnableSet(false);
+  finishPending_ = false;
   const DWORD attributes = GetFileAttributesW(path_.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     // A path that is gone takes its picture with it, as a load error does.
@@ -123,9 +128,45 @@ bool CDirectWallDlg::LoadSourcePath() {
     OpenBrowser(false, path_);
     return true;
   }
+  if (highQualityPreview_ && ShowQuickPreview()) {
+    if (!IsWindowVisible(hwnd())) {
+      // Opening: the window comes up with the preview first; the picture
+      // is read at full size once it shows.
+      finishPending_ = true;
+      PostMessageW(hwnd(), kFinishLoadMessage, 0, 0);
+      return true;
+    }
+    UpdateWindow(Item(IDC_DIRECT_PREVIEW));
+  }
+  return FinishLoad();
+}
+
+bool CDirectWallDlg::ShowQuickPreview() {
+  RECT box;
+  GetClientRect(Item(IDC_DIRECT_PREVIEW), &box);
+  size_t bytes = 0;
+  uint8_t* dib = QuickPreviewPicture(path_, box.right, box.bottom, &bytes);
+  if (!dib) return false;
+  HDC dc = GetDC(hwnd());
+  const bool held = picture_.Attach(dib, bytes, dc);
+  ReleaseDC(hwnd(), dc);
+  if (!held) {
+    picture_.Free();
+    return false;
+  }
+  quickPreview_ = true;
+  previewScaled_ = true;
+  RedrawPreview();
+  return true;
+}
+
+bool CDirectWallDlg::FinishLoad() {
+  const bool quick = quickPreview_;
+  quickPreview_ = false;
   uint8_t* dib = nullptr;
   const int size = host_.LoadPicture(path_, &dib);
   if (size == kLoadIsArchive) {
+    if (quick) picture_.Free();
     OpenBrowser(true, path_);
     return true;
   }
@@ -141,9 +182,9 @@ bool CDirectWallDlg::LoadSourcePath() {
   const bool written = !workFile_.empty() &&
                        (CreateDirectoryW(paths_.albumFolder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) &&
                        WriteBmpFile(workFile_, dib, size_t(size));
-  picture_.Free();
   if (!written) {
     DibFree(dib);
+    picture_.Free();
     // A half-written work file must not be taken for a picture later.
     if (!workFile_.empty()) DeleteFileW(workFile_.c_str());
     path_.clear();
@@ -152,18 +193,49 @@ bool CDirectWallDlg::LoadSourcePath() {
     return false;
   }
   path_ = workFile_;
-  // The picture is the one just written: keep it (as 24-bit) rather than
-  // read 36 MB of a 12 MP photograph back from the disk.
-  HDC dc = GetDC(hwnd());
-  const bool read = picture_.Attach(dib, size_t(size), dc);
-  ReleaseDC(hwnd(), dc);
-  if (!read) {
+  if (quick) {
+    // The preview made from the reduced decode stays. Its size came from
+    // the reduced picture's, which may round a pixel differently from the
+    // full picture's: the full size decides.
+    const DibHeader& h = *DibHead(dib);
+    RECT box;
+    GetClientRect(Item(IDC_DIRECT_PREVIEW), &box);
+    const WallRect r = PreviewPlacement(h.width, h.height < 0 ? -h.height : h.height, box.right, box.bottom);
+    DibFree(dib);
+    const DibSize shown = picture_.GetSize();
+    if ((shown.cx != r.width || (shown.cy < 0 ? -shown.cy : shown.cy) != r.height) &&
+        picture_.Resize(r.width, r.height))
+      picture_.CommitWorking();
+    previewScaled_ = true;
+  } else {
+    // The picture is the one just written: keep it (as 24-bit) rather than
+    // read 36 MB of a 12 MP photograph back from the disk.
     picture_.Free();
-    return false;
+    HDC dc = GetDC(hwnd());
+    const bool read = picture_.Attach(dib, size_t(size), dc);
+    ReleaseDC(hwnd(), dc);
+    if (!read) {
+      picture_.Free();
+      return false;
+    }
+    previewScaled_ = !highQualityPreview_;
   }
-  previewScaled_ = !highQualityPreview_;
   EnableSet(true);
   return true;
+}
+
+void CDirectWallDlg::FinishOpening() {
+  // Let the window and its preview paint before the long part.
+  RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ui::WaitCursor wait;
+  if (FinishLoad()) {
+    RedrawPreview();
+    return;
+  }
+  // As for a picture that fails while the window opens: it closes at
+  // once, saving nothing (in direct mode the program ends).
+  result_ = IDCANCEL;
+  EndDialog(IDCANCEL);
 }
 
 bool CDirectWallDlg::OpenBrowser(bool archive, const std::wstring& path) {
@@ -310,6 +382,7 @@ void CDirectWallDlg::OnCancel() {
     SetTimer(hwnd(), kCloseRetryTimer, 100, nullptr);
     return;
   }
+  finishPending_ = false;
   CloseBrowsers();
   if (!workFile_.empty()) DeleteFileW(workFile_.c_str());
   CSettingIO io;
@@ -357,6 +430,12 @@ INT_PTR CDirectWallDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
       }
       break;
+    case kFinishLoadMessage:
+      if (finishPending_) {
+        finishPending_ = false;
+        FinishOpening();
+      }
+      return TRUE;
     case kDirectPickMessage:
       TakePath(reinterpret_cast<const wchar_t*>(wp));
       return TRUE;

@@ -68,6 +68,9 @@ class CDirectWallDlg : public ui::Dialog, public browser::BrowserOwner {
 
  private:
   bool LoadSourcePath();
+  bool ShowQuickPreview();
+  bool FinishLoad();
+  void FinishOpening();
   bool OpenBrowser(bool archive, const std::wstring& path);
   void CloseBrowsers();
   void DropPicture();
@@ -86,6 +89,9 @@ class CDirectWallDlg : public ui::Dialog, public browser::BrowserOwner {
   std::wstring workFile_;
   bool highQualityPreview_ = true;
   bool previewScaled_ = true;
+  // The picture is a quick preview whose full-size load is still to come.
+  bool quickPreview_ = false;
+  bool finishPending_ = false;
   std::unique_ptr<CFolderListDlg> folders_[kDirectBrowserSlots];
   std::unique_ptr<CArchiveListDlg> archives_[kDirectBrowserSlots];
   bool separateMode_ = true;

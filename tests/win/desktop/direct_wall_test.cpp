@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/direct_wall_dlg.h"
+#include "formats/jpeg_io.h"
 #include "image/bmp_file.h"
 #include "loader/load_error_win.h"
 #include "settings/setting_keys.h"
@@ -317,6 +318,64 @@ TEST_F(DirectWallTest, AWorkFileThatCannotBeWrittenIsAFailure) {
   EXPECT_TRUE(dlg_->path().empty());
   EXPECT_FALSE(SetEnabled());
   Close();
+  fs::remove(fs::path(WorkFile()));
+}
+
+// A photograph shows at once from a reduced decode; the full-size picture is
+// read and written as the work file once the window is up.
+TEST_F(DirectWallTest, ABigJpegIsPreviewedBeforeItsFullPictureIsRead) {
+  const fs::path wide = Pic("wide.jpg"), tall = Pic("tall.jpg");
+  ASSERT_TRUE(WriteJpegFile(PackedDib(EncodeUncompressed(Solid(1201, 799, Rgb{0, 160, 0}), 24)).data(), wide, 95));
+  ASSERT_TRUE(WriteJpegFile(PackedDib(EncodeUncompressed(Solid(700, 1300, Rgb{0, 0, 170}), 24)).data(), tall, 95));
+  RECT box{};
+  Open(wide.wstring());
+  ASSERT_NE(Wnd(), nullptr);
+  GetClientRect(GetDlgItem(Wnd(), IDC_DIRECT_PREVIEW), &box);
+  const WallRect r = PreviewPlacement(1201, 799, box.right, box.bottom);
+  EXPECT_LE(std::abs(dlg_->Picture().GetSize().cx - r.width), 1) << "the preview is there at once";
+  EXPECT_FALSE(fs::exists(WorkFile())) << "the full picture comes once the window shows";
+  EXPECT_FALSE(SetEnabled());
+  Picture p = Preview();
+  EXPECT_TRUE(Near(p.at(p.width / 2, p.height / 2), Rgb{0, 160, 0}));
+
+  Pump();
+  EXPECT_TRUE(SetEnabled());
+  EXPECT_EQ(dlg_->path(), WorkFile());
+  BmpBlock block;
+  ASSERT_TRUE(ReadBmpBlock(WorkFile(), 0, &block));
+  EXPECT_EQ(DibHead(block.dib)->width, 1201) << "the work file holds the full picture";
+  EXPECT_EQ(std::abs(DibHead(block.dib)->height), 799);
+  DibFree(block.dib);
+  EXPECT_EQ(dlg_->Picture().GetSize().cx, r.width) << "the full picture's size places the preview";
+  EXPECT_EQ(std::abs(dlg_->Picture().GetSize().cy), r.height);
+
+  // Taken while the window shows, both steps run at once.
+  ASSERT_TRUE(dlg_->TakePath(tall.c_str()));
+  const WallRect t = PreviewPlacement(700, 1300, box.right, box.bottom);
+  EXPECT_TRUE(SetEnabled());
+  ASSERT_TRUE(ReadBmpBlock(WorkFile(), 0, &block));
+  EXPECT_EQ(DibHead(block.dib)->width, 700);
+  DibFree(block.dib);
+  EXPECT_EQ(dlg_->Picture().GetSize().cx, t.width);
+  EXPECT_EQ(std::abs(dlg_->Picture().GetSize().cy), t.height);
+  p = Preview();
+  EXPECT_TRUE(Near(p.at(p.width / 2, p.height / 2), Rgb{0, 0, 170}));
+  EXPECT_TRUE(messages_.texts.empty());
+  Close();
+}
+
+TEST_F(DirectWallTest, AJpegWhoseWorkFileFailsAfterItsPreviewClosesTheOpeningWindow) {
+  const fs::path jpeg = Pic("photo.jpg");
+  ASSERT_TRUE(WriteJpegFile(PackedDib(EncodeUncompressed(Solid(1200, 900, Rgb{9, 9, 9}), 24)).data(), jpeg, 90));
+  fs::create_directories(fs::path(WorkFile()));  // a folder where the file should go
+  Open(jpeg.wstring());
+  ASSERT_NE(Wnd(), nullptr) << "the preview shows first";
+  Pump();
+  EXPECT_EQ(dlg_->Result(), IDCANCEL);
+  EXPECT_FALSE(dlg_->hwnd() && IsWindow(dlg_->hwnd()));
+  EXPECT_EQ(messages_.texts, std::vector<std::wstring>{L"生成墙纸文件失败。"});
+  WINDOWPLACEMENT wp{};
+  EXPECT_FALSE(CSettingIO().ReadPlacement(settings::kDrectWindowData, &wp)) << "nothing saved";
   fs::remove(fs::path(WorkFile()));
 }
 
