@@ -196,6 +196,42 @@ TEST_F(DirectWallTest, EachStyleWritesItsValuesAndItsBitmap) {
   EXPECT_EQ(io.Get(settings::kDirectFitFill), kScaleNone);
 }
 
+// Fit and Fill bring a picture of any size to the screen's: one larger than
+// the screen is shrunk, one smaller enlarged; centred, the work file goes
+// as it is and the desktop crops or surrounds it.
+TEST_F(DirectWallTest, PicturesLargerAndSmallerThanTheScreenMeetItsSize) {
+  const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+  struct Size {
+    int w, h;
+  } sizes[] = {{screenW + screenW / 2, screenH * 2}, {screenW / 3, screenH / 5}};
+  Open(L"");
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+    ASSERT_TRUE(dlg_->TakePath(WritePic("p.bmp", Solid(size.w, size.h, Rgb{0, 120, 240})).c_str()));
+    for (int id : {IDC_DIRECT_FIT, IDC_DIRECT_FILL, IDC_DIRECT_CENTER}) {
+      SCOPED_TRACE(id);
+      Choose(id);
+      BmpBlock block;
+      ASSERT_TRUE(ReadBmpBlock(WallpaperFile(), 0, &block));
+      const Picture wall = PictureOfDib(block.dib);
+      DibFree(block.dib);
+      if (id == IDC_DIRECT_CENTER) {
+        EXPECT_EQ(wall.width, size.w);
+        EXPECT_EQ(wall.height, size.h);
+        continue;
+      }
+      ASSERT_EQ(wall.width, screenW);
+      ASSERT_EQ(wall.height, screenH);
+      EXPECT_TRUE(Near(wall.at(screenW / 2, screenH / 2), Rgb{0, 120, 240}));
+      if (id == IDC_DIRECT_FILL) {
+        EXPECT_TRUE(Near(wall.at(0, 0), Rgb{0, 120, 240})) << "every corner covered";
+      }
+    }
+  }
+  EXPECT_TRUE(messages_.texts.empty());
+  Close();
+}
+
 TEST_F(DirectWallTest, ClosingLeavesAnotherInstancesWorkFileAlone) {
   Open(WritePic("a.bmp", Solid(8, 8, Rgb{0, 0, 255})).wstring());
   const std::wstring other = (dir_.path() / "prog" / "ALBUM" / "DirectWall-1.BMP").wstring();
