@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/background_layout.h"
 #include "calendar/month.h"
 #include "calendar/pattern.h"
 #include "image/dib.h"
@@ -79,6 +80,35 @@ bool DrawPass(HWND owner, HDC dc, const CalendarStyle& style, int cw, int ch, in
     }
   }
   return true;
+}
+
+// The part of the backdrop under the calendar as the calendar's background;
+// black where the calendar reaches beyond the picture (a window partly off
+// the screen), so that nothing is read from outside it. A canonical picture
+// is copied row by row straight into the section, which on a desktop of
+// twelve calendars costs a fraction of the GDI's stretch path.
+void PaintBackdrop(const CalendarBackdrop& b, HDC mem, void* bits, int width, int height, int stride) {
+  const uint8_t* from = b.picture->GetDib();
+  const DibSize size = b.picture->GetSize();
+  const int pw = size.cx, ph = size.cy < 0 ? -size.cy : size.cy;
+  PartCopy part{0, 0, b.left, b.top, width, height};
+  const bool inside = from && ClipPartToPicture(&part, pw, ph);
+  if (DibIsCanonical24(from)) {
+    auto* to = static_cast<uint8_t*>(bits);
+    std::memset(to, 0, size_t(stride) * size_t(height));
+    if (!inside) return;
+    const uint64_t ss = DibStride(pw, 24);
+    for (int r = 0; r < part.height; ++r) {
+      // Rows are stored bottom-up in both.
+      const uint8_t* src = DibBits(from) + uint64_t(ph - 1 - (part.ys + r)) * ss + 3 * uint64_t(part.xs);
+      uint8_t* dst = to + uint64_t(height - 1 - (part.yd + r)) * uint64_t(stride) + 3 * uint64_t(part.xd);
+      std::memcpy(dst, src, 3 * size_t(part.width));
+    }
+    return;
+  }
+  RECT all{0, 0, width, height};
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  if (inside) b.picture->DrawPart(mem, part.xd, part.yd, part.xs, part.ys, part.width, part.height);
 }
 
 }  // namespace
@@ -181,13 +211,15 @@ uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& ho
     return nullptr;
   }
 
-  RECT all{0, 0, width, height};
-  HBRUSH key = CreateSolidBrush(style->keyColor);
-  FillRect(mem, &all, key);
-  DeleteObject(key);
+  if (backdrop && backdrop->picture) {
+    PaintBackdrop(*backdrop, mem, bits, width, height, int(desc.dsBm.bmWidthBytes));
+  } else {
+    RECT all{0, 0, width, height};
+    HBRUSH key = CreateSolidBrush(style->keyColor);
+    FillRect(mem, &all, key);
+    DeleteObject(key);
+  }
   SetBkMode(mem, TRANSPARENT);
-  if (backdrop && backdrop->picture)
-    backdrop->picture->DrawPart(mem, 0, 0, backdrop->left, backdrop->top, width, height);
 
   const CalendarPatternInfo* info = CalendarPattern(style->pattern);
   const MonthHolidays marked =
