@@ -1,8 +1,9 @@
 // Calendar wallpaper generation under Wine: a 1920 x 1080 wallpaper picture
-// (a bitmap, as the program's own wallpaper is) rebuilt as the background the
-// way the editor does when it opens, 12 month calendars composed over it and
-// the wallpaper bitmap written; against its floor, the same background
-// rebuilt plus the same wallpaper bitmap written. Both are timed in the same
+// (a bitmap, as the program's own wallpaper is) prepared as the background
+// the way the editor does when it opens (rebuilt as the desktop shows it,
+// kept in working and original copies), 12 month calendars composed over it
+// and the wallpaper bitmap written; against its floor, the same background
+// prepared plus the same wallpaper bitmap written. Both are timed in the same
 // run, alternately, in processor time of the process (the text is drawn by
 // the GDI in this process) and in wall time.
 //
@@ -83,8 +84,9 @@ int LoadFile(void*, const wchar_t* path, uint8_t** dib) {
   return LoadPicture(path, dib, 0, nullptr, 0, nullptr, nullptr);
 }
 
-// The editor's opening step: the wallpaper as the desktop shows it.
-uint8_t* Background(const fs::path& wallpaper, size_t* bytes) {
+// The editor's opening step: the wallpaper rebuilt as the desktop shows it
+// and kept with its two copies (working and original).
+bool Background(const fs::path& wallpaper, CDib* background) {
   BackgroundRequest rq;
   rq.screenWidth = kScreenW;
   rq.screenHeight = kScreenH;
@@ -96,30 +98,28 @@ uint8_t* Background(const fs::path& wallpaper, size_t* bytes) {
   rq.wallpaper.tile = 0;
   rq.wallpaper.style = 0;  // centred
   rq.wallpaper.originX = rq.wallpaper.originY = -1;
-  return BuildBackground(rq, bytes);
+  size_t bytes = 0;
+  uint8_t* dib = BuildBackground(rq, &bytes);
+  return dib && background->Attach(dib, bytes, nullptr);
 }
 
-// The generation: background attached as the editor keeps it, the calendars
-// composed, the wallpaper bitmap written.
+// The generation: the calendars composed over the background, the wallpaper
+// bitmap written.
 bool Ours(const fs::path& wallpaper, const fs::path& out, const std::vector<PlacedCalendar>& calendars,
           const HolidayTable& holidays) {
-  size_t bytes = 0;
-  uint8_t* dib = Background(wallpaper, &bytes);
-  if (!dib) return false;
   CDib background;
-  if (!background.Attach(dib, bytes, nullptr)) return false;
+  if (!Background(wallpaper, &background)) return false;
   Dib picture;
   picture.p = ComposeCalendarWallpaper(nullptr, background, calendars, holidays, false);
   return picture.p && WriteBmpFile(out, picture.p, size_t(DibPackedSize(*DibHead(picture.p))));
 }
 
-// The floor: the same background rebuilt and the same wallpaper's bitmap
+// The floor: the same background prepared and the same wallpaper's bitmap
 // (composed beforehand) written.
 bool Floor(const fs::path& wallpaper, const fs::path& out, const uint8_t* result) {
-  size_t bytes = 0;
-  Dib background;
-  background.p = Background(wallpaper, &bytes);
-  return background.p && WriteBmpFile(out, result, size_t(DibPackedSize(*DibHead(result))));
+  CDib background;
+  return Background(wallpaper, &background) &&
+         WriteBmpFile(out, result, size_t(DibPackedSize(*DibHead(result))));
 }
 
 void Print(const char* name, const std::vector<double>& v, bool last) {
