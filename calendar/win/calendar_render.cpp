@@ -49,9 +49,41 @@ struct FontDeleter {
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
+// The main and the small font of one rendering, made once for both passes
+// (shadow and characters) when first needed.
+class CalendarFonts {
+ public:
+  explicit CalendarFonts(const CalendarStyle& style) : style_(style) {}
+  ~CalendarFonts() {
+    for (HFONT f : {main_, small_})
+      if (f) DeleteObject(f);
+  }
+  CalendarFonts(const CalendarFonts&) = delete;
+  CalendarFonts& operator=(const CalendarFonts&) = delete;
+  HFONT Get(bool labels) {
+    HFONT& f = labels ? small_ : main_;
+    if (!f) f = CreateCalendarFont(style_, labels ? CalendarSmallFontSize(style_.fontSize) : style_.fontSize);
+    return f;
+  }
+
+ private:
+  const CalendarStyle& style_;
+  HFONT main_ = nullptr, small_ = nullptr;
+};
+
+// A day number at the bottom right of its cell, clipped to the cell: what
+// DrawText does with a single line, without its line breaking and prefix
+// scanning, which cost more than the drawing itself for these short texts.
+void DrawInCell(HDC dc, const std::wstring& text, const RECT& cell) {
+  SIZE size{};
+  if (!GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size)) return;
+  ExtTextOutW(dc, cell.right - size.cx, cell.bottom - size.cy, ETO_CLIPPED, &cell, text.c_str(), UINT(text.size()),
+              nullptr);
+}
+
 // One drawing pass: the main font's items, then the labels in the small font.
-bool DrawPass(HWND owner, HDC dc, const CalendarStyle& style, int cw, int ch, int origin, const MonthHolidays& holidays,
-              const ColorRef* only) {
+bool DrawPass(HWND owner, HDC dc, const CalendarStyle& style, CalendarFonts* fonts, int cw, int ch, int origin,
+              const MonthHolidays& holidays, const ColorRef* only) {
   const std::vector<CalendarItem> items = LayoutCalendar(style, cw, ch, origin);
   if (items.empty()) return true;
   for (bool labels : {false, true}) {
@@ -61,19 +93,18 @@ bool DrawPass(HWND owner, HDC dc, const CalendarStyle& style, int cw, int ch, in
       return false;
     }();
     if (!any) continue;
-    FontDeleter font{CreateCalendarFont(style, labels ? CalendarSmallFontSize(style.fontSize) : style.fontSize)};
-    if (!font.font) {
+    HFONT font = fonts->Get(labels);
+    if (!font) {
       ui::Warn(owner, L"读取字体失败。");
       return false;
     }
-    Selected sel(dc, font.font);
+    Selected sel(dc, font);
     for (const CalendarItem& item : items) {
       if ((item.kind == CalendarItemKind::kLabel) != labels) continue;
       SetTextColor(dc, only ? *only : CalendarItemColour(style, item, holidays.day));
       const std::wstring text = Wide(item.text);
       if (item.kind == CalendarItemKind::kDayCell) {
-        RECT cell{item.x, item.y, item.right, item.bottom};
-        DrawTextW(dc, text.c_str(), int(text.size()), &cell, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+        DrawInCell(dc, text, RECT{item.x, item.y, item.right, item.bottom});
       } else {
         TextOutW(dc, item.x, item.y, text.c_str(), int(text.size()));
       }
@@ -225,10 +256,11 @@ uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& ho
   const MonthHolidays marked =
       FindHolidays(holidays, style->year, style->month,
                    info && info->family == CalendarFamily::kBlock ? HolidayFamily::kBlock : HolidayFamily::kLine);
+  CalendarFonts fonts(*style);
   if (style->useShadow != 0 &&
-      !DrawPass(owner, mem, *style, cw, ch, style->margin + 2, marked, &style->colShadow))
+      !DrawPass(owner, mem, *style, &fonts, cw, ch, style->margin + 2, marked, &style->colShadow))
     return nullptr;
-  if (!DrawPass(owner, mem, *style, cw, ch, style->margin, marked, nullptr)) return nullptr;
+  if (!DrawPass(owner, mem, *style, &fonts, cw, ch, style->margin, marked, nullptr)) return nullptr;
   GdiFlush();
 
   const uint64_t stride = DibStride(width, 24);
