@@ -9,7 +9,7 @@
 //
 //   calendar_bench RUNS   prints {"ours": [...], "floor": [...],
 //                         "ours_wall": [...], "floor_wall": [...]}: ms per
-//                         generation, each the mean of a batch of 8
+//                         generation, each the mean of a batch of 16
 #include <windows.h>
 
 #include <cstdint>
@@ -40,7 +40,7 @@ namespace {
 constexpr int kScreenW = 1920;
 constexpr int kScreenH = 1080;
 constexpr int kCalendars = 12;
-constexpr int kBatch = 8;
+constexpr int kBatch = 16;
 
 double CpuMs() {
   FILETIME created, exited, kernel, user;
