@@ -126,7 +126,7 @@ void PaintBackdrop(const CalendarBackdrop& b, HDC mem, void* bits, int width, in
   const bool inside = from && ClipPartToPicture(&part, pw, ph);
   if (DibIsCanonical24(from)) {
     auto* to = static_cast<uint8_t*>(bits);
-    std::memset(to, 0, size_t(stride) * size_t(height));
+    if (!inside || part.width != width || part.height != height) std::memset(to, 0, size_t(stride) * size_t(height));
     if (!inside) return;
     const uint64_t ss = DibStride(pw, 24);
     for (int r = 0; r < part.height; ++r) {
@@ -269,7 +269,7 @@ uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& ho
     ui::Warn(owner, L"生成日历信息读取内存\n发生错误。");
     return nullptr;
   }
-  std::memset(dib, 0, sizeof(DibHeader) + stride * uint64_t(height));
+  std::memset(dib, 0, sizeof(DibHeader));  // the rows are all copied below
   DibHeader* head = DibHead(dib);
   head->size = sizeof(DibHeader);
   head->width = width;
