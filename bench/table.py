@@ -12,7 +12,11 @@ With the figures of album_bench it also times Pillow composing the same
 album (full decodes, BOX resize to the panels' sizes, frames, PNG and BMP
 saves).
 
-usage: table.py BENCH_JSON PICTURE_DIR [THUMB_JSON THUMB_DIR EDGE [ALBUM_JSON LAYOUT_JSON OUT_DIR]]
+With the figures of calendar_bench (run under Wine) it adds the calendar
+wallpaper generation against its floor, in processor and in wall time.
+
+usage: table.py BENCH_JSON PICTURE_DIR [--thumbs ...] [--direct ...] [--album ...] [--calendar JSON]
+       table.py --calendar JSON   (that section alone)
 """
 import glob
 import json
@@ -126,11 +130,12 @@ def ours(path):
     return out, doc.get("context", {})
 
 
-def extra_options():
+def extra_options(first=3):
     """The optional sections: --thumbs JSON DIR EDGE, --direct JSON,
-    --album JSON LAYOUT OUT_DIR (the album's photographs are the thumbnails')."""
-    counts = {"--thumbs": 3, "--direct": 1, "--album": 3}
-    args, opts, i = sys.argv[3:], {}, 0
+    --album JSON LAYOUT OUT_DIR (the album's photographs are the thumbnails'),
+    --calendar JSON."""
+    counts = {"--thumbs": 3, "--direct": 1, "--album": 3, "--calendar": 1}
+    args, opts, i = sys.argv[first:], {}, 0
     while i < len(args):
         n = counts[args[i]]
         opts[args[i]] = args[i + 1:i + 1 + n]
@@ -138,7 +143,35 @@ def extra_options():
     return opts
 
 
+def calendar_rows(json_path, missed):
+    """Calendar wallpaper generation, timed under Wine by calendar_bench."""
+    with open(json_path) as f:
+        doc = json.load(f)
+    print()
+    print(f"Calendar wallpaper (under Wine): {doc['calendars']} month calendars over a 1920x1080 bitmap wallpaper; "
+          f"background prepared, calendars composed, wallpaper BMP written")
+    for kind, suffix in (("processor", ""), ("wall", "_wall")):
+        mine_c, floor_c = sorted(doc["ours" + suffix]), sorted(doc["floor" + suffix])
+        what = f"generation, {kind} time (ours)"
+        print(f"{what:<46} {mine_c[0]:>7.2f} ({mine_c[len(mine_c) // 2]:>6.2f})")
+        ratio = mine_c[0] / floor_c[0]
+        ok = ratio <= 1.5
+        name = "background + BMP write (floor)"
+        print(f"  vs {name:<42} {floor_c[0]:>7.2f} ({floor_c[len(floor_c) // 2]:>6.2f})  x {ratio:.3f}  "
+              f"<= 1.5: {'met' if ok else 'MISSED'}")
+        if not ok:
+            missed.append(f"calendar wallpaper vs background + BMP write ({kind} time)")
+
+
 def main():
+    if sys.argv[1].startswith("--"):
+        # One section alone (e.g. scripts/bench calendar).
+        opts, missed = extra_options(1), []
+        if "--calendar" in opts:
+            calendar_rows(opts["--calendar"][0], missed)
+        print()
+        print("goals missed: " + (", ".join(missed) if missed else "none"))
+        return
     mine, context = ours(sys.argv[1])
     peer = peers(sys.argv[2])
     memcpy = mine["Memcpy"]["min"]
@@ -245,6 +278,8 @@ def main():
                   f"<= {limit:g}: {'met' if ok else 'MISSED'}")
             if not ok:
                 missed.append(f"album vs {name}")
+    if "--calendar" in opts:
+        calendar_rows(opts["--calendar"][0], missed)
     print()
     print(f"numpy copy of the same picture: {peer['numpy copy'][0]:.3f} ms")
     print("goals missed: " + (", ".join(missed) if missed else "none"))

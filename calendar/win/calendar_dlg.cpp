@@ -13,6 +13,7 @@
 #include "calendar/win/holiday_file_win.h"
 #include "image/dib.h"
 #include "calendar/win/calendar_style_dlg.h"
+#include "calendar/win/calendar_style_settings.h"
 #include "calendar/win/holiday_dlg.h"
 #include "calendar/win/year_month_dlg.h"
 #include "res/resource.h"
@@ -69,56 +70,12 @@ void SetCalendarEditorDialogs(const CalendarEditorDialogs& dialogs) { g_dialogs 
 void SetCalendarBackgroundMaker(BackgroundMaker maker) { g_backgroundMaker = maker; }
 
 CalendarStyle LoadCalendarStyleSettings() {
-  CSettingIO io;
   CalendarStyle s = DefaultCalendarStyle();
-  s.colSunday = ColorRef(io.Get(settings::kCalColSunday)) & 0xFFFFFF;
-  s.colSaturday = ColorRef(io.Get(settings::kCalColSaturday)) & 0xFFFFFF;
-  s.colHoliday = ColorRef(io.Get(settings::kCalColHoliday)) & 0xFFFFFF;
-  s.colWeekday = ColorRef(io.Get(settings::kCalColWeekday)) & 0xFFFFFF;
-  s.colYear = ColorRef(io.Get(settings::kCalColYear)) & 0xFFFFFF;
-  s.colMonth = ColorRef(io.Get(settings::kCalColMonth)) & 0xFFFFFF;
-  s.colShadow = ColorRef(io.Get(settings::kCalColShadow)) & 0xFFFFFF;
-  s.colWaku = ColorRef(io.Get(settings::kCalColWaku)) & 0xFFFFFF;
-  s.useShadow = io.Get(settings::kCalUseShadow) == 1 ? 1 : 0;
-  s.useWaku = io.Get(settings::kCalUseWaku) == 1 ? 1 : 0;
-  // A stored face name longer than the record holds is cut, never overrun.
-  const std::wstring face = io.Get(settings::kCalFontName);
-  const size_t n = std::min(face.size(), size_t(kCalendarFontNameChars - 1));
-  for (size_t i = 0; i < n; ++i) s.fontName[i] = char16_t(face[i]);
-  s.fontName[n] = 0;
-  // Unknown font styles and patterns are drawn as the first one anyway.
-  const int fontStyle = io.Get(settings::kCalFontStyle);
-  s.fontStyle = fontStyle >= 0 && fontStyle <= 3 ? fontStyle : 0;
-  s.fontSize = std::clamp(io.Get(settings::kCalFontSize), 8, 120);
-  s.margin = std::clamp(io.Get(settings::kCalMargine), 0, 100);
-  s.margSpace = std::clamp(io.Get(settings::kCalMargSpace), 0, 100);
-  const int pattern = io.Get(settings::kCalPattern);
-  s.pattern = pattern >= 0 && pattern < kCalendarPatterns ? pattern : 0;
+  ReadCalendarStyleSettings(&s);
   return s;
 }
 
-void SaveCalendarStyleSettings(const CalendarStyle& s) {
-  CSettingIO io;
-  io.Write(settings::kCalColSunday, int(s.colSunday));
-  io.Write(settings::kCalColSaturday, int(s.colSaturday));
-  io.Write(settings::kCalColHoliday, int(s.colHoliday));
-  io.Write(settings::kCalColWeekday, int(s.colWeekday));
-  io.Write(settings::kCalColYear, int(s.colYear));
-  io.Write(settings::kCalColMonth, int(s.colMonth));
-  io.Write(settings::kCalColShadow, int(s.colShadow));
-  io.Write(settings::kCalColWaku, int(s.colWaku));
-  io.Write(settings::kCalUseShadow, s.useShadow);
-  io.Write(settings::kCalUseWaku, s.useWaku);
-  std::wstring face;
-  for (const char16_t* p = s.fontName; *p && face.size() < size_t(kCalendarFontNameChars - 1); ++p)
-    face += wchar_t(*p);
-  io.Write(settings::kCalFontName, face);
-  io.Write(settings::kCalFontStyle, s.fontStyle);
-  io.Write(settings::kCalFontSize, s.fontSize);
-  io.Write(settings::kCalMargine, s.margin);
-  io.Write(settings::kCalMargSpace, s.margSpace);
-  io.Write(settings::kCalPattern, s.pattern);
-}
+void SaveCalendarStyleSettings(const CalendarStyle& s) { WriteCalendarStyleSettings(s); }
 
 CCalendarDlg::CCalendarDlg(HWND previousMain, HWND parent)
     : ui::Dialog(IDD_CALENDAR_EDITOR, parent), previousMain_(previousMain), holidays_(new HolidayTable{}) {
@@ -468,7 +425,7 @@ void CCalendarDlg::RunCommand(int id) {
     case kCmdCalendarKeyDown: OnKeyMove(0, 1); return;
     case kCmdCalendarKeyLeft: OnKeyMove(-1, 0); return;
     case kCmdCalendarKeyRight: OnKeyMove(1, 0); return;
-    case kCmdCalendarApplyStyle: RestyleCalendars(); return;
+    case kCmdApplyCalendarStyle: RestyleCalendars(); return;
   }
 }
 

@@ -25,7 +25,7 @@ constexpr UINT_PTR kCalendarBlinkTimer = 3029;   // 500 ms: the guide frames bli
 // leaves its menu item without effect.
 struct CalendarEditorDialogs {
   // Style dialog on *style; Apply (enabled when openCount is not 0) writes
-  // *style and sends kCmdCalendarApplyStyle to the editor. Returns IDOK or not.
+  // *style and sends kCmdApplyCalendarStyle to the editor. Returns IDOK or not.
   INT_PTR (*style)(HWND owner, CalendarStyle* style, int openCount) = nullptr;
   // Holiday dialog; IDOK when the holiday file was saved.
   INT_PTR (*holidays)(HWND owner) = nullptr;

@@ -24,7 +24,6 @@ constexpr int kCmdCalendarKeyUp = 3037;
 constexpr int kCmdCalendarKeyDown = 3038;
 constexpr int kCmdCalendarKeyLeft = 3039;
 constexpr int kCmdCalendarKeyRight = 3040;
-constexpr int kCmdCalendarApplyStyle = 3041;
 
 // The picture of a calendar window for painting: the part of `background`
 // (working copy) under the window's screen rectangle `at`, the non-key

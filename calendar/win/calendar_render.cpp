@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/background_layout.h"
 #include "calendar/month.h"
 #include "calendar/pattern.h"
 #include "image/dib.h"
@@ -48,9 +49,41 @@ struct FontDeleter {
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
+// The main and the small font of one rendering, made once for both passes
+// (shadow and characters) when first needed.
+class CalendarFonts {
+ public:
+  explicit CalendarFonts(const CalendarStyle& style) : style_(style) {}
+  ~CalendarFonts() {
+    for (HFONT f : {main_, small_})
+      if (f) DeleteObject(f);
+  }
+  CalendarFonts(const CalendarFonts&) = delete;
+  CalendarFonts& operator=(const CalendarFonts&) = delete;
+  HFONT Get(bool labels) {
+    HFONT& f = labels ? small_ : main_;
+    if (!f) f = CreateCalendarFont(style_, labels ? CalendarSmallFontSize(style_.fontSize) : style_.fontSize);
+    return f;
+  }
+
+ private:
+  const CalendarStyle& style_;
+  HFONT main_ = nullptr, small_ = nullptr;
+};
+
+// A day number at the bottom right of its cell, clipped to the cell: what
+// DrawText does with a single line, without its line breaking and prefix
+// scanning, which cost more than the drawing itself for these short texts.
+void DrawInCell(HDC dc, const std::wstring& text, const RECT& cell) {
+  SIZE size{};
+  if (!GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size)) return;
+  ExtTextOutW(dc, cell.right - size.cx, cell.bottom - size.cy, ETO_CLIPPED, &cell, text.c_str(), UINT(text.size()),
+              nullptr);
+}
+
 // One drawing pass: the main font's items, then the labels in the small font.
-bool DrawPass(HWND owner, HDC dc, const CalendarStyle& style, int cw, int ch, int origin, const MonthHolidays& holidays,
-              const ColorRef* only) {
+bool DrawPass(HWND owner, HDC dc, const CalendarStyle& style, CalendarFonts* fonts, int cw, int ch, int origin,
+              const MonthHolidays& holidays, const ColorRef* only) {
   const std::vector<CalendarItem> items = LayoutCalendar(style, cw, ch, origin);
   if (items.empty()) return true;
   for (bool labels : {false, true}) {
@@ -60,25 +93,53 @@ bool DrawPass(HWND owner, HDC dc, const CalendarStyle& style, int cw, int ch, in
       return false;
     }();
     if (!any) continue;
-    FontDeleter font{CreateCalendarFont(style, labels ? CalendarSmallFontSize(style.fontSize) : style.fontSize)};
-    if (!font.font) {
+    HFONT font = fonts->Get(labels);
+    if (!font) {
       ui::Warn(owner, L"读取字体失败。");
       return false;
     }
-    Selected sel(dc, font.font);
+    Selected sel(dc, font);
     for (const CalendarItem& item : items) {
       if ((item.kind == CalendarItemKind::kLabel) != labels) continue;
       SetTextColor(dc, only ? *only : CalendarItemColour(style, item, holidays.day));
       const std::wstring text = Wide(item.text);
       if (item.kind == CalendarItemKind::kDayCell) {
-        RECT cell{item.x, item.y, item.right, item.bottom};
-        DrawTextW(dc, text.c_str(), int(text.size()), &cell, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+        DrawInCell(dc, text, RECT{item.x, item.y, item.right, item.bottom});
       } else {
         TextOutW(dc, item.x, item.y, text.c_str(), int(text.size()));
       }
     }
   }
   return true;
+}
+
+// The part of the backdrop under the calendar as the calendar's background;
+// black where the calendar reaches beyond the picture (a window partly off
+// the screen), so that nothing is read from outside it. A canonical picture
+// is copied row by row straight into the section, which on a desktop of
+// twelve calendars costs a fraction of the GDI's stretch path.
+void PaintBackdrop(const CalendarBackdrop& b, HDC mem, void* bits, int width, int height, int stride) {
+  const uint8_t* from = b.picture->GetDib();
+  const DibSize size = b.picture->GetSize();
+  const int pw = size.cx, ph = size.cy < 0 ? -size.cy : size.cy;
+  PartCopy part{0, 0, b.left, b.top, width, height};
+  const bool inside = from && ClipPartToPicture(&part, pw, ph);
+  if (DibIsCanonical24(from)) {
+    auto* to = static_cast<uint8_t*>(bits);
+    if (!inside || part.width != width || part.height != height) std::memset(to, 0, size_t(stride) * size_t(height));
+    if (!inside) return;
+    const uint64_t ss = DibStride(pw, 24);
+    for (int r = 0; r < part.height; ++r) {
+      // Rows are stored bottom-up in both.
+      const uint8_t* src = DibBits(from) + uint64_t(ph - 1 - (part.ys + r)) * ss + 3 * uint64_t(part.xs);
+      uint8_t* dst = to + uint64_t(height - 1 - (part.yd + r)) * uint64_t(stride) + 3 * uint64_t(part.xd);
+      std::memcpy(dst, src, 3 * size_t(part.width));
+    }
+    return;
+  }
+  RECT all{0, 0, width, height};
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  if (inside) b.picture->DrawPart(mem, part.xd, part.yd, part.xs, part.ys, part.width, part.height);
 }
 
 }  // namespace
@@ -181,22 +242,25 @@ uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& ho
     return nullptr;
   }
 
-  RECT all{0, 0, width, height};
-  HBRUSH key = CreateSolidBrush(style->keyColor);
-  FillRect(mem, &all, key);
-  DeleteObject(key);
+  if (backdrop && backdrop->picture) {
+    PaintBackdrop(*backdrop, mem, bits, width, height, int(desc.dsBm.bmWidthBytes));
+  } else {
+    RECT all{0, 0, width, height};
+    HBRUSH key = CreateSolidBrush(style->keyColor);
+    FillRect(mem, &all, key);
+    DeleteObject(key);
+  }
   SetBkMode(mem, TRANSPARENT);
-  if (backdrop && backdrop->picture)
-    backdrop->picture->DrawPart(mem, 0, 0, backdrop->left, backdrop->top, width, height);
 
   const CalendarPatternInfo* info = CalendarPattern(style->pattern);
   const MonthHolidays marked =
       FindHolidays(holidays, style->year, style->month,
                    info && info->family == CalendarFamily::kBlock ? HolidayFamily::kBlock : HolidayFamily::kLine);
+  CalendarFonts fonts(*style);
   if (style->useShadow != 0 &&
-      !DrawPass(owner, mem, *style, cw, ch, style->margin + 2, marked, &style->colShadow))
+      !DrawPass(owner, mem, *style, &fonts, cw, ch, style->margin + 2, marked, &style->colShadow))
     return nullptr;
-  if (!DrawPass(owner, mem, *style, cw, ch, style->margin, marked, nullptr)) return nullptr;
+  if (!DrawPass(owner, mem, *style, &fonts, cw, ch, style->margin, marked, nullptr)) return nullptr;
   GdiFlush();
 
   const uint64_t stride = DibStride(width, 24);
@@ -205,7 +269,7 @@ uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& ho
     ui::Warn(owner, L"生成日历信息读取内存\n发生错误。");
     return nullptr;
   }
-  std::memset(dib, 0, sizeof(DibHeader) + stride * uint64_t(height));
+  std::memset(dib, 0, sizeof(DibHeader));  // the rows are all copied below
   DibHeader* head = DibHead(dib);
   head->size = sizeof(DibHeader);
   head->width = width;

@@ -28,7 +28,8 @@ bool MeasureCalendarCell(HDC dc, const CalendarStyle& style, int* cellWidth, int
 // Renders the style's year and month into a new canonical 24-bit packed DIB
 // (the caller frees it with DibFree) of exactly CalendarSize, and writes
 // keyColor, width and height into the style. Without a backdrop the picture's
-// background is the key colour; with one it is that part of the backdrop.
+// background is the key colour; with one it is that part of the backdrop,
+// black where the calendar reaches beyond the backdrop's picture.
 // The device context of `owner` (the screen's when null) measures the font.
 // On failure the user has been told, in a box owned by `owner`, and the
 // result is null.

@@ -38,7 +38,8 @@ void ReadCalendarStyleSettings(CalendarStyle* style) {
   style->useShadow = io.Get(kCalUseShadow) ? 1 : 0;
   style->useWaku = io.Get(kCalUseWaku) ? 1 : 0;
   SetCalendarFaceName(style, io.Get(kCalFontName));
-  style->fontStyle = InRangeOr(io.Get(kCalFontStyle), 0, 3, kCalFontStyle.def);
+  // An unknown font style is drawn regular, so it reads as regular.
+  style->fontStyle = InRangeOr(io.Get(kCalFontStyle), 0, 3, 0);
   style->fontSize = Clamp(io.Get(kCalFontSize), kCalendarMinFontSize, kCalendarMaxFontSize);
   style->margin = Clamp(io.Get(kCalMargine), 0, kCalendarMaxMargin);
   style->margSpace = Clamp(io.Get(kCalMargSpace), 0, kCalendarMaxMargin);

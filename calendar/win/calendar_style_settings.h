@@ -17,7 +17,7 @@ constexpr int kCalendarFaceChars = kCalendarFontNameChars - 1;
 // Reads the sixteen style keys over `style` (year, month and size stay):
 // the face cut to 79 characters, the size clamped to 8-120, margin and gap
 // to 0-100, the flags to 0 or 1, font style and pattern to their ranges
-// (else their defaults), colours to 24 bits.
+// (else 0, how such values are drawn), colours to 24 bits.
 void ReadCalendarStyleSettings(CalendarStyle* style);
 void WriteCalendarStyleSettings(const CalendarStyle& style);
 

@@ -37,22 +37,17 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
   for (const PlacedCalendar& c : calendars) {
     const int left = c.window.left, top = c.window.top;
     const int width = c.window.right - c.window.left, height = c.window.bottom - c.window.top;
-    // The part of the filtered background under the window, cut out with
-    // black beyond the screen's edges: a calendar partly off the screen then
-    // never reads outside the picture, and its key colour is covered.
-    DibHolder under;
-    under.p = DibCutOut(working, left, top, width, height);
-    CDib backdropDib;
-    if (under.p && backdropDib.Attach(under.p, size_t(DibPackedSize(*DibHead(under.p))), nullptr)) {
-      under.p = nullptr;  // owned by backdropDib now
-      // Rendering writes the key colour and size into the style it is given;
-      // the calendar's own style must keep the one its window paints with.
-      CalendarStyle copy = c.style;
-      const CalendarBackdrop backdrop{&backdropDib, 0, 0};
-      DibHolder month;
-      month.p = RenderCalendar(owner, &copy, holidays, &backdrop);
-      if (month.p) DibPaste(out, month.p, left, top);
-    }
+    // Drawn over the filtered background under the window; the renderer
+    // clips that to the picture (black beyond the screen's edges), so a
+    // calendar partly off the screen never reads outside it and its key
+    // colour is covered. Rendering writes the key colour and size into the
+    // style it is given; the calendar's own style must keep the one its
+    // window paints with.
+    CalendarStyle copy = c.style;
+    const CalendarBackdrop backdrop{&background, left, top};
+    DibHolder month;
+    month.p = RenderCalendar(owner, &copy, holidays, &backdrop);
+    if (month.p) DibPaste(out, month.p, left, top);
     if (frames) DibFrame(out, left, top, width, height, c.style.colWaku & 0xFFFFFF);
     Step(bar, barPos);
   }

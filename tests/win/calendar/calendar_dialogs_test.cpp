@@ -424,8 +424,8 @@ TEST(CalendarStyleSettings, ValuesAreBroughtIntoRangeAsTheyAreRead) {
     int wantSize, wantMargin, wantSpace, wantStyle, wantPattern;
   };
   const Case cases[] = {
-      {500, 1000, -3, 9, 40, 120, 100, 0, 1, 0},
-      {2, -5, 101, -1, -1, 8, 0, 100, 1, 0},
+      {500, 1000, -3, 9, 40, 120, 100, 0, 0, 0},
+      {2, -5, 101, -1, -1, 8, 0, 100, 0, 0},
       {30, 50, 4, 3, 11, 30, 50, 4, 3, 11},
   };
   for (const Case& c : cases) {

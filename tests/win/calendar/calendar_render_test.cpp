@@ -218,6 +218,41 @@ TEST_F(CalendarRenderTest, BackdropCoversTheKeyColour) {
   }
 }
 
+// The backdrop is the part of the picture under the calendar, row for row
+// and the right way up; where the calendar reaches beyond the picture it is
+// black. Pattern 12 draws no character, so every pixel is backdrop.
+TEST_F(CalendarRenderTest, BackdropIsThePictureUnderTheCalendarAndBlackBeyondIt) {
+  const int w = 400, h = 300;
+  uint8_t* picture = DibCreate24(w, h);
+  ASSERT_NE(picture, nullptr);
+  auto shade = [](int x, int y) { return MakeRgb(0x20 + (x >> 8) * 0x40, y & 0xFF, x & 0xFF); };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Rows bottom-up.
+      uint8_t* p = DibBits(picture) + DibStride(w, 24) * uint64_t(h - 1 - y) + 3 * size_t(x);
+      const ColorRef c = shade(x, y);
+      p[0] = uint8_t(c >> 16);
+      p[1] = uint8_t(c >> 8);
+      p[2] = uint8_t(c);
+    }
+  CDib background;
+  ASSERT_TRUE(background.Attach(picture, size_t(DibPackedSize(*DibHead(picture))), nullptr));
+  const POINT corners[] = {{100, 50}, {-30, -20}, {w - 50, h - 40}};
+  for (const POINT& at : corners) {
+    const CalendarBackdrop backdrop{&background, int(at.x), int(at.y)};
+    Rendered r;
+    Render(&r, Style(12), &backdrop);
+    int wrong = 0;
+    for (int y = 0; y < r.height(); ++y)
+      for (int x = 0; x < r.width(); ++x) {
+        const int px = at.x + x, py = at.y + y;
+        const bool inside = px >= 0 && py >= 0 && px < w && py < h;
+        wrong += r.at(x, y) != (inside ? shade(px, py) : ColorRef(0));
+      }
+    EXPECT_EQ(wrong, 0) << at.x << "," << at.y;
+  }
+}
+
 TEST_F(CalendarRenderTest, KeyColourIsDrawnAnewEachTime) {
   int draws[] = {int(kBlack), 300, 400};  // black is the shadow colour: drawn again
   size_t at = 0;
