@@ -15,7 +15,11 @@ saves).
 With the figures of calendar_bench (run under Wine) it adds the calendar
 wallpaper generation against its floor, in processor and in wall time.
 
-usage: table.py BENCH_JSON PICTURE_DIR [--thumbs ...] [--direct ...] [--album ...] [--calendar JSON]
+With the figures of album_flow_bench (the same album made in the program's
+own windows under Wine) it prints them beside the native pipeline.
+
+usage: table.py BENCH_JSON PICTURE_DIR [--thumbs JSON DIR EDGE] [--direct JSON]
+                [--album JSON LAYOUT_JSON OUT_DIR] [--flow JSON] [--calendar JSON]
        table.py --calendar JSON   (that section alone)
 """
 import glob
@@ -115,6 +119,53 @@ def album_rows(json_path, folder, layout_path, out):
     return doc["files"], (mine[0], mine[len(mine) // 2]), (floor[0], floor[len(floor) // 2]), pil
 
 
+def best_median(values):
+    v = sorted(values)
+    return v[0], v[len(v) // 2]
+
+
+def flow_rows(json_path, album_opts, missed):
+    """The album flow in the program's own windows under Wine, against the
+    native pipeline of the same run, for information: from the OK the flow
+    decodes nothing (the photographs were decoded into the panels at the
+    drop) but adds the Windows side: the GDI section and its read-back, the
+    album read back for the wallpaper bitmap, the wallpaper set, the panels
+    closed, and the progress bars, which Wine repaints at every step. Wall
+    times are shown as they are: they include Wine's server, the X server
+    and the desktop's redraw."""
+    print()
+    try:
+        with open(json_path) as f:
+            doc = json.load(f)
+    except (OSError, ValueError):
+        doc = None
+    if not doc:
+        print("Album flow in the program under Wine: not measured (no Windows build or no Wine)")
+        return
+    w, h = doc["screen"]
+    print(f"Album flow in the program under Wine, {w}x{h} virtual desktop: {doc['files']} photographs dropped on "
+          f"the album editor, placed and framed as above; then its OK, title answered, to the wallpaper set")
+    rows = (("drop: photographs into panels (wall)", doc["drop"]),
+            ("drop: processor time of the program", doc["drop_cpu"]),
+            ("OK -> wallpaper set (wall)", [t for t in doc["wallpaper"] if t >= 0]),
+            ("OK -> editor closed (wall)", doc["closed"]),
+            ("OK -> editor closed: processor time", doc["generate_cpu"]))
+    for what, values in rows:
+        if values:
+            b, m = best_median(values)
+            print(f"{what:<46} {b:>7.2f} ({m:>6.2f})")
+        else:
+            print(f"{what:<46} {'not seen':>16}")
+    if not album_opts:
+        return
+    with open(album_opts[0]) as f:
+        native = best_median(json.load(f)["ours"])
+    mine = best_median(doc["generate_cpu"])
+    ratio = mine[0] / native[0]
+    name = "album (ours, native, decoding included)"
+    print(f"  vs {name:<42} {native[0]:>7.2f} ({native[1]:>6.2f})  x {ratio:.3f}  (no goal)")
+
+
 def ours(path):
     with open(path) as f:
         doc = json.load(f)
@@ -133,8 +184,9 @@ def ours(path):
 def extra_options(first=3):
     """The optional sections: --thumbs JSON DIR EDGE, --direct JSON,
     --album JSON LAYOUT OUT_DIR (the album's photographs are the thumbnails'),
-    --calendar JSON."""
-    counts = {"--thumbs": 3, "--direct": 1, "--album": 3, "--calendar": 1}
+    --flow JSON (the album flow under Wine; an empty or missing file: not
+    measured), --calendar JSON."""
+    counts = {"--thumbs": 3, "--direct": 1, "--album": 3, "--flow": 1, "--calendar": 1}
     args, opts, i = sys.argv[first:], {}, 0
     while i < len(args):
         n = counts[args[i]]
@@ -278,6 +330,8 @@ def main():
                   f"<= {limit:g}: {'met' if ok else 'MISSED'}")
             if not ok:
                 missed.append(f"album vs {name}")
+    if "--flow" in opts:
+        flow_rows(opts["--flow"][0], opts.get("--album"), missed)
     if "--calendar" in opts:
         calendar_rows(opts["--calendar"][0], missed)
     print()

@@ -22,6 +22,7 @@ class ChildProcess {
   bool Running() const;
   DWORD ExitCode() const;
   DWORD Pid() const { return pi_.dwProcessId; }
+  HANDLE Handle() const { return pi_.hProcess; }
   // Polls up to `ms` for a top-level window of this process with the given
   // class (may be null) and title (may be null).
   HWND WaitWindow(const wchar_t* className, const wchar_t* title, DWORD ms) const;

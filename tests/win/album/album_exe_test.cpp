@@ -1,0 +1,237 @@
+// A new album in the real program, as a user makes one: the tray's new-album
+// command, two pictures dropped on the editor, generate, a title. The album
+// becomes the wallpaper and the album list shows it.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "album/album_file.h"
+#include "album/album_list.h"
+#include "app/main_app.h"
+#include "desktop/wallpaper.h"
+#include "image/bmp_file.h"
+#include "image/dib.h"
+#include "res/resource.h"
+#include "settings/setting_io_win.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/process_win.h"
+#include "tests/support/remote_memory_win.h"
+#include "tests/win/desktop/desktop_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr DWORD kWait = 15000;
+
+template <class Pred>
+bool WaitFor(Pred done, DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+std::wstring Lower(std::wstring s) {
+  CharLowerW(s.data());
+  return s;
+}
+
+// The program's whole settings tree, moved aside for the test so that the
+// program starts from its defaults, and put back afterwards.
+class SettingsAside {
+ public:
+  SettingsAside() : root_(CSettingIO::RootKey()), aside_(root_ + L" (album program test)") {
+    RegDeleteTreeW(HKEY_CURRENT_USER, aside_.c_str());
+    moved_ = Copy(root_, aside_);
+    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
+  }
+  ~SettingsAside() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
+    if (moved_ && Copy(aside_, root_)) RegDeleteTreeW(HKEY_CURRENT_USER, aside_.c_str());
+  }
+  SettingsAside(const SettingsAside&) = delete;
+  SettingsAside& operator=(const SettingsAside&) = delete;
+
+ private:
+  static bool Copy(const std::wstring& from, const std::wstring& to) {
+    HKEY source, target;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, from.c_str(), 0, KEY_READ, &source) != ERROR_SUCCESS) return false;
+    bool ok = RegCreateKeyExW(HKEY_CURRENT_USER, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target,
+                              nullptr) == ERROR_SUCCESS;
+    if (ok) {
+      ok = RegCopyTreeW(source, nullptr, target) == ERROR_SUCCESS;
+      RegCloseKey(target);
+    }
+    RegCloseKey(source);
+    return ok;
+  }
+  std::wstring root_, aside_;
+  bool moved_ = false;
+};
+
+struct Found {
+  DWORD pid;
+  std::vector<HWND> windows;
+};
+
+// The program's picture panels: shown pop-up dialogs without a caption or
+// any control (progress windows have their bars).
+std::vector<HWND> PanelsOf(DWORD pid) {
+  Found f{pid, {}};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* f = reinterpret_cast<Found*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        wchar_t cls[16] = {};
+        if (owner == f->pid && IsWindowVisible(hwnd) && GetClassNameW(hwnd, cls, 16) && lstrcmpW(cls, L"#32770") == 0 &&
+            !(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CAPTION) && !GetWindow(hwnd, GW_CHILD))
+          f->windows.push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.windows;
+}
+
+Picture PictureOfFile(const fs::path& path, bool album) {
+  uint8_t* dib = nullptr;
+  if (album) {
+    if (ReadAlbumPicture(path, &dib) < 0) return {};
+  } else {
+    BmpBlock block;
+    if (!ReadBmpBlock(path, 0, &block)) return {};
+    dib = block.dib;
+  }
+  Picture p = PictureOfDib(dib);
+  DibFree(dib);
+  return p;
+}
+
+std::vector<fs::path> AlbumsIn(const fs::path& folder) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (Lower(e.path().extension().wstring()) == L".alb") out.push_back(e.path());
+  return out;
+}
+
+class AlbumProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(TempDir("album-exe"));
+    fs::create_directories(dir_ / "bin");
+    fs::create_directories(dir_ / "pics");
+    // A copy of the program, so that its album folder is this test's.
+    exe_ = dir_ / "bin" / "Parlourscape.exe";
+    ASSERT_TRUE(CopyFileW(ProgramPath().c_str(), exe_.c_str(), FALSE));
+    pictures_ = {dir_ / "pics" / L"湖 one.bmp", dir_ / "pics" / "two.bmp"};
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+      // Written under a plain name (the writer takes narrow paths), then named.
+      const fs::path plain = dir_ / "pics" / ("p" + std::to_string(i) + ".bmp");
+      WriteFileBytes(plain.string(), BmpFileBytes(EncodeUncompressed(RandomPicture(96 - 40 * int(i), 64, 7 + i), 24)));
+      fs::rename(plain, pictures_[i]);
+    }
+    // The wallpaper bitmap goes to the Windows folder or, where that cannot
+    // be written, the per-user folder: whichever appears is removed again.
+    const PathCandidates c = SystemPathCandidates();
+    for (const std::wstring& folder : {c.windowsFolder, c.localDataFolder}) {
+      const fs::path f = fs::path(folder) / kWallpaperFileName;
+      if (!folder.empty() && !fs::exists(f)) newWallpaperFiles_.push_back(f);
+    }
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (const fs::path& f : newWallpaperFiles_) fs::remove(f, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  SettingsAside settings_;
+  testdesk::WallpaperGuard wallpaper_;
+  fs::path dir_, exe_;
+  std::vector<fs::path> pictures_;
+  std::vector<fs::path> newWallpaperFiles_;
+};
+
+TEST_F(AlbumProgramTest, TwoDroppedPicturesBecomeAnAlbumTheWallpaperAndARowOfTheList) {
+  ASSERT_FALSE(MutexExists(kTrayMutex)) << "another tray instance is still running";
+  ChildProcess program;
+  ASSERT_TRUE(program.Start(exe_.wstring(), L""));
+  HWND tray = program.WaitWindow(L"ParlourscapeTrayFrame", L"TrayIconHandler", kWait);
+  ASSERT_NE(tray, nullptr) << "no tray window";
+
+  // "新建相册(&N)"
+  ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_NEW_ALBUM, 0));
+  HWND editor = program.WaitWindow(L"#32770", L"新建相册", kWait);
+  ASSERT_NE(editor, nullptr) << "the album editor did not open";
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(editor) != FALSE; }, kWait));
+  HWND toolbar = GetDlgItem(editor, IDC_ALBUM_TOOLBAR);
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_FALSE(SendMessageW(toolbar, TB_ISBUTTONENABLED, ID_ALBUM_GENERATE, 0)) << "nothing to generate yet";
+
+  // The drop, as the shell delivers it: the file list in the editor's process.
+  std::unique_ptr<RemoteBlock> drop;
+  ASSERT_TRUE(PostDropFiles(editor, program.Handle(), {pictures_[0].wstring(), pictures_[1].wstring()}, &drop));
+  EXPECT_TRUE(WaitFor([&] { return PanelsOf(program.Pid()).size() == 2; }, kWait))
+      << "panels shown: " << PanelsOf(program.Pid()).size();
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(toolbar, TB_ISBUTTONENABLED, ID_ALBUM_GENERATE, 0) != 0; }, kWait))
+      << "generate stays disabled";
+
+  // Generate, as the toolbar sends it; the title dialog is answered.
+  ASSERT_TRUE(PostMessageW(editor, WM_COMMAND, MAKEWPARAM(ID_ALBUM_GENERATE, 0), LPARAM(toolbar)));
+  HWND titleDlg = program.WaitWindow(L"#32770", L"相册标题", kWait);
+  ASSERT_NE(titleDlg, nullptr) << "no title dialog";
+  const std::wstring title = L"湖边的相册";
+  SendMessageW(GetDlgItem(titleDlg, IDC_ALBUM_TITLE), WM_SETTEXT, 0, LPARAM(title.c_str()));
+  SendMessageW(GetDlgItem(titleDlg, IDOK), BM_CLICK, 0, 0);
+
+  std::wstring registered;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        registered = testdesk::ReadText(kDesktopKey, L"Wallpaper");
+        const std::wstring end = Lower(std::wstring(L"\\") + kWallpaperFileName);
+        const std::wstring r = Lower(registered);
+        return r.size() >= end.size() && r.compare(r.size() - end.size(), end.size(), end) == 0;
+      },
+      kWait))
+      << "the wallpaper was not set";
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(editor); }, kWait)) << "the editor closes once the album is made";
+  EXPECT_TRUE(PanelsOf(program.Pid()).empty()) << "the panels go with the editor";
+  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
+  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"WallpaperStyle"), L"0");
+
+  const std::vector<fs::path> albums = AlbumsIn(dir_ / "bin" / "ALBUM");
+  ASSERT_EQ(albums.size(), 1u) << "one album in the program's album folder";
+  const Picture album = PictureOfFile(albums[0], true);
+  EXPECT_EQ(album.width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(album.height, GetSystemMetrics(SM_CYSCREEN));
+  const Picture wall = PictureOfFile(registered, false);
+  EXPECT_EQ(wall.width, album.width);
+  EXPECT_EQ(wall.height, album.height);
+  EXPECT_TRUE(wall.pixels == album.pixels) << "the wallpaper is the album's picture";
+
+  // "打开相册(&O)": the new album is the list's one row, with its title.
+  ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_OPEN_ALBUM, 0));
+  HWND listDlg = program.WaitWindow(L"#32770", L"Parlourscape [相册列表]", kWait);
+  ASSERT_NE(listDlg, nullptr) << "the album list did not open";
+  HWND list = GetDlgItem(listDlg, IDC_ALBUM_LIST);
+  EXPECT_TRUE(WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, kWait))
+      << "rows: " << SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+  EXPECT_EQ(RemoteListViewText(program.Handle(), list, 0, kAlbumSortTitle), title);
+  PostMessageW(listDlg, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(listDlg); }, kWait)) << "the list did not close";
+
+  // "退出(&X)"
+  ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_EXIT, 0));
+  ASSERT_TRUE(program.WaitExit(kWait)) << "the program did not end";
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+}  // namespace
