@@ -188,6 +188,8 @@ TEST_F(AlbumProgramTest, TwoDroppedPicturesBecomeAnAlbumTheWallpaperAndARowOfThe
   ASSERT_TRUE(PostMessageW(editor, WM_COMMAND, MAKEWPARAM(ID_ALBUM_GENERATE, 0), LPARAM(toolbar)));
   HWND titleDlg = program.WaitWindow(L"#32770", L"相册标题", kWait);
   ASSERT_NE(titleDlg, nullptr) << "no title dialog";
+  // Found as soon as it exists; its controls are there once it shows.
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(titleDlg) != FALSE; }, kWait));
   const std::wstring title = L"湖边的相册";
   SendMessageW(GetDlgItem(titleDlg, IDC_ALBUM_TITLE), WM_SETTEXT, 0, LPARAM(title.c_str()));
   SendMessageW(GetDlgItem(titleDlg, IDOK), BM_CLICK, 0, 0);
@@ -221,6 +223,7 @@ TEST_F(AlbumProgramTest, TwoDroppedPicturesBecomeAnAlbumTheWallpaperAndARowOfThe
   ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_OPEN_ALBUM, 0));
   HWND listDlg = program.WaitWindow(L"#32770", L"Parlourscape [相册列表]", kWait);
   ASSERT_NE(listDlg, nullptr) << "the album list did not open";
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(listDlg) != FALSE; }, kWait));
   HWND list = GetDlgItem(listDlg, IDC_ALBUM_LIST);
   EXPECT_TRUE(WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, kWait))
       << "rows: " << SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);

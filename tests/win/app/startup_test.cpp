@@ -128,6 +128,8 @@ TEST_F(StartupProcessTest, OneInstanceOfEachMode) {
   HWND directWnd = direct.WaitWindow(L"#32770", L"墙纸设置", kWait);
   ASSERT_NE(directWnd, nullptr);
   EXPECT_TRUE(MutexExists(kDirectMutex));
+  // Found as soon as it exists: minimise it only once it has opened.
+  for (const DWORD start = GetTickCount(); !IsWindowVisible(directWnd) && GetTickCount() - start < kWait;) Sleep(20);
 
   // A second direct start ends and brings the first one's window forward.
   ShowWindow(directWnd, SW_MINIMIZE);
@@ -169,6 +171,8 @@ TEST_F(StartupProcessTest, TwoQuotedPathsShowTheWarningAndStartNothing) {
   ASSERT_TRUE(p.Start(ProgramPath(), L"\"a.jpg\" \"b.jpg\""));
   HWND box = p.WaitWindow(L"#32770", L"Parlourscape", kWait);
   ASSERT_NE(box, nullptr);
+  // The box is found as soon as it exists; its text is there once it shows.
+  for (const DWORD start = GetTickCount(); !IsWindowVisible(box) && GetTickCount() - start < kWait;) Sleep(20);
   wchar_t text[256] = {};
   GetDlgItemTextW(box, 0xFFFF, text, 256);
   EXPECT_EQ(std::wstring(text).rfind(L"不能同时打开复数文件。", 0), 0u) << "text: " << std::wstring(text).size();
