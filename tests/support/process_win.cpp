@@ -95,3 +95,40 @@ bool MutexExists(const wchar_t* name) {
   CloseHandle(h);
   return true;
 }
+
+bool WaitFor(const std::function<bool()>& done, DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+std::vector<HWND> VisibleWindowsOf(DWORD pid) {
+  struct Found {
+    DWORD pid;
+    std::vector<HWND> windows;
+  } f{pid, {}};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* f = reinterpret_cast<Found*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        if (owner == f->pid && IsWindowVisible(hwnd)) f->windows.push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.windows;
+}
+
+std::wstring TitleOf(HWND hwnd) {
+  wchar_t text[600] = {};
+  GetWindowTextW(hwnd, text, 600);
+  return text;
+}
+
+std::wstring Lower(std::wstring s) {
+  CharLowerW(s.data());
+  return s;
+}

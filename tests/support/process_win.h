@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 // Path of the built Parlourscape.exe (from PS_EXE, or beside the tests).
 std::wstring ProgramPath();
@@ -34,3 +36,15 @@ class ChildProcess {
 
 // True when a named mutex of that name exists now.
 bool MutexExists(const wchar_t* name);
+
+// Polls `done` every 50 ms until it holds (true) or `ms` have passed (false).
+bool WaitFor(const std::function<bool()>& done, DWORD ms);
+
+// The visible top-level windows of a process.
+std::vector<HWND> VisibleWindowsOf(DWORD pid);
+
+// A window's caption, also of another process's window.
+std::wstring TitleOf(HWND hwnd);
+
+// Letters made lower case, for comparing paths.
+std::wstring Lower(std::wstring s);

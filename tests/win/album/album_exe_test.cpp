@@ -29,21 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr DWORD kWait = 15000;
 
-template <class Pred>
-bool WaitFor(Pred done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    Sleep(50);
-  }
-  return true;
-}
-
-std::wstring Lower(std::wstring s) {
-  CharLowerW(s.data());
-  return s;
-}
-
 // The program's whole settings tree, moved aside for the test so that the
 // program starts from its defaults, and put back afterwards.
 class SettingsAside {
@@ -77,28 +62,17 @@ class SettingsAside {
   bool moved_ = false;
 };
 
-struct Found {
-  DWORD pid;
-  std::vector<HWND> windows;
-};
-
 // The program's picture panels: shown pop-up dialogs without a caption or
 // any control (progress windows have their bars).
 std::vector<HWND> PanelsOf(DWORD pid) {
-  Found f{pid, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* f = reinterpret_cast<Found*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        wchar_t cls[16] = {};
-        if (owner == f->pid && IsWindowVisible(hwnd) && GetClassNameW(hwnd, cls, 16) && lstrcmpW(cls, L"#32770") == 0 &&
-            !(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CAPTION) && !GetWindow(hwnd, GW_CHILD))
-          f->windows.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.windows;
+  std::vector<HWND> panels;
+  for (HWND hwnd : VisibleWindowsOf(pid)) {
+    wchar_t cls[16] = {};
+    if (GetClassNameW(hwnd, cls, 16) && lstrcmpW(cls, L"#32770") == 0 &&
+        !(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CAPTION) && !GetWindow(hwnd, GW_CHILD))
+      panels.push_back(hwnd);
+  }
+  return panels;
 }
 
 Picture PictureOfFile(const fs::path& path, bool album) {

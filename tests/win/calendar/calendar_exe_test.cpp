@@ -28,47 +28,6 @@ constexpr DWORD kWait = 20000;
 constexpr wchar_t kEditorCaption[] = L"日历设置";
 const Rgb kWallColour{30, 120, 200};
 
-template <class Pred>
-bool WaitFor(Pred done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    Sleep(50);
-  }
-  return true;
-}
-
-std::wstring Lower(std::wstring s) {
-  CharLowerW(s.data());
-  return s;
-}
-
-struct Found {
-  DWORD pid;
-  std::vector<HWND> windows;
-};
-
-// The visible top-level windows of the child.
-std::vector<HWND> VisibleWindowsOf(DWORD pid) {
-  Found f{pid, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* f = reinterpret_cast<Found*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        if (owner == f->pid && IsWindowVisible(hwnd)) f->windows.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.windows;
-}
-
-std::wstring TitleOf(HWND hwnd) {
-  wchar_t text[256] = {};
-  GetWindowTextW(hwnd, text, 256);
-  return text;
-}
-
 // A message box of the child ("Parlourscape" with a button of that id).
 HWND MessageBoxOf(DWORD pid, int button) {
   for (HWND h : VisibleWindowsOf(pid))

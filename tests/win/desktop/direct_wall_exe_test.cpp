@@ -23,42 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 constexpr DWORD kWait = 15000;
 
-std::wstring Lower(std::wstring s) {
-  CharLowerW(s.data());
-  return s;
-}
-
 bool EndsWith(const std::wstring& s, const std::wstring& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-template <class Pred>
-bool WaitFor(Pred done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    Sleep(50);
-  }
-  return true;
-}
-
-struct ProcessWindows {
-  DWORD pid;
-  std::vector<HWND> found;
-};
-
-std::vector<HWND> VisibleWindowsOf(DWORD pid) {
-  ProcessWindows w{pid, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* w = reinterpret_cast<ProcessWindows*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        if (owner == w->pid && IsWindowVisible(hwnd)) w->found.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&w));
-  return w.found;
 }
 
 std::vector<Rgb> PixelsOf(const std::wstring& bmp) {
@@ -67,12 +33,6 @@ std::vector<Rgb> PixelsOf(const std::wstring& bmp) {
   std::vector<Rgb> pixels = PictureOfDib(block.dib).pixels;
   DibFree(block.dib);
   return pixels;
-}
-
-std::wstring TitleOf(HWND hwnd) {
-  wchar_t text[600] = {};
-  GetWindowTextW(hwnd, text, 600);
-  return text;
 }
 
 class DirectWallExeTest : public ::testing::Test {
