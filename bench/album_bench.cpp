@@ -26,6 +26,7 @@
 #include "bench/floor.h"
 #include "album/album_file.h"
 #include "album/compose.h"
+#include "bench/album_layout.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
 #include "image/resize.h"
@@ -37,29 +38,8 @@ namespace {
 
 constexpr int kScreenW = 1920;
 constexpr int kScreenH = 1080;
-constexpr int kFrame = 4;
-constexpr ColorRef kBackground = MakeRgb(20, 40, 90);
-constexpr ColorRef kFrameColour = MakeRgb(255, 255, 255);
 
-struct Place {
-  int x, y, w, h;
-};
-
-// A 5 x 4 grid of overlapping panels, the longer side 480 pixels: the
-// sizes pictures are usually shown at on a full-HD desktop.
-Place PlaceOf(int i, int picW, int picH) {
-  Place p;
-  if (picW >= picH) {
-    p.w = 480;
-    p.h = int(int64_t(picH) * 480 / picW);
-  } else {
-    p.h = 480;
-    p.w = int(int64_t(picW) * 480 / picH);
-  }
-  p.x = (i % 5) * 380 - 20;
-  p.y = (i / 5) * 260 - 30;
-  return p;
-}
+using namespace bench_album;
 
 std::vector<fs::path> Photos(const fs::path& dir) {
   std::vector<fs::path> files;

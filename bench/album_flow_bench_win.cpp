@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "album/win/album_input_dlg.h"
+#include "bench/album_layout.h"
 #include "desktop/wallpaper.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
@@ -37,29 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// album_bench's arrangement: a 5 x 4 grid of overlapping panels whose longer
-// side is 480 pixels, 4-pixel white frames, the first photograph backmost.
-constexpr int kFrame = 4;
-constexpr COLORREF kBackground = RGB(20, 40, 90);
-constexpr COLORREF kFrameColour = RGB(255, 255, 255);
-
-struct Place {
-  int x, y, w, h;
-};
-
-Place PlaceOf(int i, int picW, int picH) {
-  Place p;
-  if (picW >= picH) {
-    p.w = 480;
-    p.h = int(int64_t(picH) * 480 / picW);
-  } else {
-    p.h = 480;
-    p.w = int(int64_t(picW) * 480 / picH);
-  }
-  p.x = (i % 5) * 380 - 20;
-  p.y = (i / 5) * 260 - 30;
-  return p;
-}
+using namespace bench_album;
 
 double Now() {
   static LARGE_INTEGER frequency{};
