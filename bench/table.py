@@ -195,6 +195,19 @@ def extra_options(first=3):
     return opts
 
 
+def goal_rows(what, mine, name, floor, limit, missed, miss):
+    """Our figure, then the floor's with the ratio against the goal (best of
+    the runs, median in brackets); a miss is added to `missed`."""
+    mine, floor = sorted(mine), sorted(floor)
+    print(f"{what:<46} {mine[0]:>7.2f} ({mine[len(mine) // 2]:>6.2f})")
+    ratio = mine[0] / floor[0]
+    ok = ratio <= limit
+    print(f"  vs {name:<42} {floor[0]:>7.2f} ({floor[len(floor) // 2]:>6.2f})  x {ratio:.3f}  "
+          f"<= {limit:g}: {'met' if ok else 'MISSED'}")
+    if not ok:
+        missed.append(miss)
+
+
 def calendar_rows(json_path, missed):
     """Calendar wallpaper generation, timed under Wine by calendar_bench."""
     with open(json_path) as f:
@@ -203,16 +216,8 @@ def calendar_rows(json_path, missed):
     print(f"Calendar wallpaper (under Wine): {doc['calendars']} month calendars over a 1920x1080 bitmap wallpaper; "
           f"background prepared, calendars composed, wallpaper BMP written")
     for kind, suffix in (("processor", ""), ("wall", "_wall")):
-        mine_c, floor_c = sorted(doc["ours" + suffix]), sorted(doc["floor" + suffix])
-        what = f"generation, {kind} time (ours)"
-        print(f"{what:<46} {mine_c[0]:>7.2f} ({mine_c[len(mine_c) // 2]:>6.2f})")
-        ratio = mine_c[0] / floor_c[0]
-        ok = ratio <= 1.5
-        name = "background + BMP write (floor)"
-        print(f"  vs {name:<42} {floor_c[0]:>7.2f} ({floor_c[len(floor_c) // 2]:>6.2f})  x {ratio:.3f}  "
-              f"<= 1.5: {'met' if ok else 'MISSED'}")
-        if not ok:
-            missed.append(f"calendar wallpaper vs background + BMP write ({kind} time)")
+        goal_rows(f"generation, {kind} time (ours)", doc["ours" + suffix], "background + BMP write (floor)",
+                  doc["floor" + suffix], 1.5, missed, f"calendar wallpaper vs background + BMP write ({kind} time)")
 
 
 def main():
@@ -298,18 +303,10 @@ def main():
     if "--direct" in opts:
         with open(opts["--direct"][0]) as f:
             doc = json.load(f)
-        mine_d, floor_d = sorted(doc["ours"]), sorted(doc["floor"])
         print()
         print("Single-picture window: a 12 MP JPEG from the command line to its preview")
-        what = "preview (ours: reduced decode + shrink)"
-        print(f"{what:<46} {mine_d[0]:>7.2f} ({mine_d[len(mine_d) // 2]:>6.2f})")
-        ratio = mine_d[0] / floor_d[0]
-        ok = ratio <= 1.2
-        name = "libjpeg-turbo full-size decode (floor)"
-        print(f"  vs {name:<42} {floor_d[0]:>7.2f} ({floor_d[len(floor_d) // 2]:>6.2f})  x {ratio:.3f}  "
-              f"<= 1.2: {'met' if ok else 'MISSED'}")
-        if not ok:
-            missed.append("single-picture preview vs full-size decode")
+        goal_rows("preview (ours: reduced decode + shrink)", doc["ours"], "libjpeg-turbo full-size decode (floor)",
+                  doc["floor"], 1.2, missed, "single-picture preview vs full-size decode")
         if doc.get("ready"):
             ready_d = sorted(doc["ready"])
             what = "then ready to set (+ loader + work file)"
