@@ -1,22 +1,69 @@
-// The album editor with two picture panels on the desktop.
+// The album editor with three picture panels on the desktop, and the album
+// wallpaper those three panels make.
 #include <windows.h>
 
+#include "album/compose.h"
 #include "album/win/album_input_dlg.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/resize.h"
 #include "tools/shots/scene.h"
 
+namespace {
+
+// The three photographs, their sizes and where their panels lie.
+struct ScenePhoto {
+  const wchar_t* name;
+  int width, height;
+  uint32_t seed;
+  int x, y;
+};
+constexpr ScenePhoto kPhotos[] = {
+    {L"lake.bmp", 320, 240, 11, 120, 140},
+    {L"hills.bmp", 240, 180, 23, 360, 260},
+    {L"harbour.bmp", 200, 280, 37, 700, 120},
+};
+constexpr int kFrame = 4;
+
+}  // namespace
+
 SHOT_SCENE("album-editor") {
-  const std::wstring lake = WriteFixturePhoto(ctx, L"lake.bmp", 320, 240, 11);
-  const std::wstring hills = WriteFixturePhoto(ctx, L"hills.bmp", 240, 180, 23);
   // Lives to the process end, as scenes may leave their windows.
   CAlbumInputDlg* editor = new CAlbumInputDlg(nullptr, nullptr);
   if (!editor->Create()) return nullptr;
-  editor->DropPaths({lake, hills});
-  editor->Panel(0).MoveTo(120, 140);
-  editor->Panel(1).MoveTo(360, 260);
+  std::vector<std::wstring> paths;
+  for (const ScenePhoto& p : kPhotos) paths.push_back(WriteFixturePhoto(ctx, p.name, p.width, p.height, p.seed));
+  editor->DropPaths(paths);
+  for (int i = 0; i < 3; ++i) editor->Panel(i).MoveTo(kPhotos[i].x, kPhotos[i].y);
   SetWindowPos(editor->hwnd(), HWND_TOPMOST, 60, 60, 0, 0, SWP_NOSIZE);
   editor->Restack();
   // The whole desktop: the editor is small, the panels lie around it.
   return GetDesktopWindow();
+}
+
+SHOT_SCENE("album-wallpaper") {
+  // What generating the editor above gives on a 1280 x 800 desktop: the
+  // framed pictures where their panels lay, on the background colour, the
+  // last one dropped in front.
+  uint8_t* screen = DibCreate24(1280, 800);
+  if (!screen) return nullptr;
+  Canvas24 canvas = CanvasOfDib(screen);
+  FillCanvas(canvas, MakeRgb(58, 110, 165));
+  for (const ScenePhoto& p : kPhotos) {
+    uint8_t* photo = MakeFixturePhoto(p.width, p.height, p.seed);
+    if (!photo) continue;
+    PanelPlacement panel;
+    panel.dib = photo;
+    panel.x = p.x;
+    panel.y = p.y;
+    panel.w = p.width;
+    panel.h = p.height;
+    panel.frame = kFrame;
+    panel.frameColour = MakeRgb(255, 255, 255);
+    DrawFramedPanel(canvas, panel);
+    DibFree(photo);
+  }
+  WriteScenePng(ctx.outputPng, screen);
+  DibFree(screen);
+  return nullptr;
 }
