@@ -225,7 +225,10 @@ bool CDirectWallDlg::FinishLoad() {
 }
 
 void CDirectWallDlg::FinishOpening() {
-  // Let the window and its preview paint before the long part.
+  // A modal dialog shows itself only once its queue runs dry, which this
+  // message is still in: show it now, and let it and its preview paint
+  // before the long part.
+  if (!IsWindowVisible(hwnd())) ShowWindow(hwnd(), SW_SHOWNORMAL);
   RedrawWindow(hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   ui::WaitCursor wait;
   if (FinishLoad()) {

@@ -400,6 +400,21 @@ TEST_F(DirectWallTest, ABigJpegIsPreviewedBeforeItsFullPictureIsRead) {
   Close();
 }
 
+// A modal window shows itself only when its queue is empty: the full load
+// must not wait behind a hidden window.
+TEST_F(DirectWallTest, AHiddenOpeningWindowShowsItselfBeforeReadingTheFullPicture) {
+  const fs::path jpeg = Pic("photo.jpg");
+  ASSERT_TRUE(WriteJpegFile(PackedDib(EncodeUncompressed(Solid(1200, 900, Rgb{9, 90, 9}), 24)).data(), jpeg, 90));
+  dlg_ = std::make_unique<CDirectWallDlg>(jpeg.wstring(), nullptr, nullptr);
+  ASSERT_TRUE(dlg_->Create());
+  EXPECT_FALSE(IsWindowVisible(Wnd()));
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(Wnd()));
+  EXPECT_TRUE(fs::exists(WorkFile()));
+  EXPECT_TRUE(SetEnabled());
+  Close();
+}
+
 TEST_F(DirectWallTest, AJpegWhoseWorkFileFailsAfterItsPreviewClosesTheOpeningWindow) {
   const fs::path jpeg = Pic("photo.jpg");
   ASSERT_TRUE(WriteJpegFile(PackedDib(EncodeUncompressed(Solid(1200, 900, Rgb{9, 9, 9}), 24)).data(), jpeg, 90));
