@@ -200,9 +200,15 @@ def goal_rows(what, mine, name, floor, limit, missed, miss):
     the runs, median in brackets); a miss is added to `missed`."""
     mine, floor = sorted(mine), sorted(floor)
     print(f"{what:<46} {mine[0]:>7.2f} ({mine[len(mine) // 2]:>6.2f})")
-    ratio = mine[0] / floor[0]
+    vs_row(mine[0], name, floor[0], floor[len(floor) // 2], limit, missed, miss)
+
+
+def vs_row(mine_best, name, peer_best, peer_median, limit, missed, miss):
+    """One "vs" line: the peer's figures, our ratio to its best and whether
+    that meets the goal; a miss is added to `missed`."""
+    ratio = mine_best / peer_best
     ok = ratio <= limit
-    print(f"  vs {name:<42} {floor[0]:>7.2f} ({floor[len(floor) // 2]:>6.2f})  x {ratio:.3f}  "
+    print(f"  vs {name:<42} {peer_best:>7.2f} ({peer_median:>6.2f})  x {ratio:.3f}  "
           f"<= {limit:g}: {'met' if ok else 'MISSED'}")
     if not ok:
         missed.append(miss)
@@ -294,12 +300,7 @@ def main():
         print(f"{what:<46} {mine_t[0]:>7.2f} ({mine_t[1]:>6.2f})")
         for name, peer_t, limit in (("libjpeg-turbo 1/8 decode (floor)", floor_t, 1.05),
                                      ("Pillow thumbnail, draft mode", pil_t, 0.95)):
-            ratio = mine_t[0] / peer_t[0]
-            ok = ratio <= limit
-            print(f"  vs {name:<42} {peer_t[0]:>7.2f} ({peer_t[1]:>6.2f})  x {ratio:.3f}  "
-                  f"<= {limit:g}: {'met' if ok else 'MISSED'}")
-            if not ok:
-                missed.append(f"thumbnails vs {name}")
+            vs_row(mine_t[0], name, peer_t[0], peer_t[1], limit, missed, f"thumbnails vs {name}")
     if "--direct" in opts:
         with open(opts["--direct"][0]) as f:
             doc = json.load(f)
@@ -321,12 +322,7 @@ def main():
         print(f"{what:<46} {mine_t[0]:>7.2f} ({mine_t[1]:>6.2f})")
         for name, peer_t, limit in (("libjpeg-turbo decode + libpng encode (floor)", floor_t, 1.3),
                                      ("Pillow: decode, BOX resize, paste, save", pil_t, 1.0)):
-            ratio = mine_t[0] / peer_t[0]
-            ok = ratio <= limit
-            print(f"  vs {name:<42} {peer_t[0]:>7.2f} ({peer_t[1]:>6.2f})  x {ratio:.3f}  "
-                  f"<= {limit:g}: {'met' if ok else 'MISSED'}")
-            if not ok:
-                missed.append(f"album vs {name}")
+            vs_row(mine_t[0], name, peer_t[0], peer_t[1], limit, missed, f"album vs {name}")
     if "--flow" in opts:
         flow_rows(opts["--flow"][0], opts.get("--album"), missed)
     if "--calendar" in opts:
