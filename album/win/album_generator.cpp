@@ -12,6 +12,7 @@
 #include "album/win/image_panel_dlg.h"
 #include "desktop/wallpaper.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/progress_win.h"
 #include "image/resize.h"
 #include "loader/spi_host_win.h"
@@ -87,7 +88,7 @@ class Generation {
   HBITMAP section_ = nullptr;
   HGDIOBJ previous_ = nullptr;
   Canvas24 canvas_;
-  uint8_t* finished_ = nullptr;  // the read-back picture, header and bits
+  DibBlock finished_;  // the read-back picture, header and bits
   std::wstring albumPath_;
 };
 
@@ -211,14 +212,11 @@ bool Generation::CurrentWallpaper() {
   if (info.path[0] == 0) return true;
 
   Label(L"正在显示墙纸");
-  uint8_t* dib = nullptr;
-  const int loaded = loader_ ? loader_->LoadPicture(info.path, &dib) : -1;
-  if (loaded < 0 || !dib) {
-    if (dib) DibFree(dib);
-    return Refuse(kWallpaperUnloadable);
-  }
+  DibBlock dib;
+  const int loaded = loader_ ? loader_->LoadPicture(info.path, dib.out()) : -1;
+  if (loaded < 0 || !dib) return Refuse(kWallpaperUnloadable);
   CDib picture;
-  if (!picture.Attach(dib, size_t(loaded), windowDc_)) return Refuse(kWallpaperNotTaken);
+  if (!picture.Attach(dib.release(), size_t(loaded), windowDc_)) return Refuse(kWallpaperNotTaken);
   const DibSize size = picture.GetSize();
   // A picture without pixels can neither be tiled nor placed: it is as
   // unreadable as a file no reader takes.
@@ -237,22 +235,14 @@ bool Generation::DrawWallpaperPicture(const uint8_t* dib, const WallpaperPlan& p
   // Only the shown part is resampled, straight to its size on the screen.
   const DibHeader& h = *DibHead(dib);
   const bool whole = plan.src.x == 0 && plan.src.y == 0 && plan.src.w == h.width && plan.src.h == h.height;
-  uint8_t* part = whole ? nullptr : CopyPicturePart(dib, plan.src);
+  const DibBlock part(whole ? nullptr : CopyPicturePart(dib, plan.src));
   if (!whole && !part) return DrawPicturePart(canvas_, dib, plan.src, plan.dst);
-  const uint8_t* from = whole ? dib : part;
+  const uint8_t* from = whole ? dib : part.get();
   ProgressBarSink sink(LowerBar());
-  uint8_t* resized = nullptr;
-  const ResizeResult r = DibResize(from, plan.dst.w, plan.dst.h, LowerBar() ? &sink : nullptr, &resized);
-  bool ok;
-  if (r == ResizeResult::kResized) {
-    ok = DrawPicture(canvas_, resized, plan.dst);
-    DibFree(resized);
-  } else {
-    // Short of memory the picture is still shown, stretched without interpolation.
-    ok = DrawPicture(canvas_, from, plan.dst);
-  }
-  if (part) DibFree(part);
-  return ok;
+  DibBlock resized;
+  const ResizeResult r = DibResize(from, plan.dst.w, plan.dst.h, LowerBar() ? &sink : nullptr, resized.out());
+  // Short of memory the picture is still shown, stretched without interpolation.
+  return DrawPicture(canvas_, r == ResizeResult::kResized ? resized.get() : from, plan.dst);
 }
 
 void Generation::DrawPanels() {
@@ -286,7 +276,7 @@ void Generation::DrawPanels() {
 bool Generation::ReadBack() {
   Label(L"正在生成墙纸信息");
   Advance();
-  finished_ = Faulty(GenerationFault::kBitsBuffer) ? nullptr : DibCreate24(canvas_.width, canvas_.height);
+  finished_.reset(Faulty(GenerationFault::kBitsBuffer) ? nullptr : DibCreate24(canvas_.width, canvas_.height));
   if (!finished_) return Refuse(L"生成墙纸信息读取内存\n发生错误。");
   Advance();
   // GetDIBits wants the bitmap out of every device context.
@@ -294,14 +284,14 @@ bool Generation::ReadBack() {
   previous_ = nullptr;
   int lines = Faulty(GenerationFault::kBitsCopy)
                   ? 0
-                  : GetDIBits(windowDc_, section_, 0, UINT(canvas_.height), DibBits(finished_),
-                              reinterpret_cast<BITMAPINFO*>(finished_), DIB_RGB_COLORS);
+                  : GetDIBits(windowDc_, section_, 0, UINT(canvas_.height), DibBits(finished_.get()),
+                              reinterpret_cast<BITMAPINFO*>(finished_.get()), DIB_RGB_COLORS);
   Advance();
   ReleaseDrawing();
   Advance();
   if (lines == 0) return Refuse(L"读取位图失败。");
   // The header as the album file expects it, whatever GetDIBits put there.
-  DibHeader& h = *DibHead(finished_);
+  DibHeader& h = *DibHead(finished_.get());
   h.sizeImage = 0;
   h.xPelsPerMeter = h.yPelsPerMeter = 0;
   h.clrUsed = h.clrImportant = 0;
@@ -311,12 +301,11 @@ bool Generation::ReadBack() {
 GenerateResult Generation::WriteAndApply() {
   Label(L"正在生成相册文件");
   std::filesystem::path written;
-  const AlbumWriteResult r = WriteNewAlbum(finished_, screenBits_, title_, &written, [this] {
+  const AlbumWriteResult r = WriteNewAlbum(finished_.get(), screenBits_, title_, &written, [this] {
     Advance(3);  // program paths, file opened, header written
     Label(L"正在压缩、保存相册信息");
   });
-  DibFree(finished_);
-  finished_ = nullptr;
+  finished_.reset();
   if (r == AlbumWriteResult::kCannotCreate) return Fail(L"生成相册文件失败。");
   if (r == AlbumWriteResult::kPayloadFailed) return Fail(L"相册压缩处理失败。");
   Advance(2);  // payload written, file closed
@@ -345,8 +334,7 @@ void Generation::ReleaseDrawing() {
 
 void Generation::Release() {
   ReleaseDrawing();
-  if (finished_) DibFree(finished_);
-  finished_ = nullptr;
+  finished_.reset();
   progress_.reset();
 }
 

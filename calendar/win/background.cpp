@@ -7,6 +7,7 @@
 #include "album/win/hue_sat_dlg.h"
 #include "calendar/background_layout.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/dib_win.h"
 #include "loader/spi_host_win.h"
 #include "res/resource.h"
@@ -28,31 +29,20 @@ void SetLabel(HWND label, const wchar_t* text) {
   if (label) SetWindowTextW(label, text);
 }
 
-struct DibHolder {
-  uint8_t* p = nullptr;
-  ~DibHolder() { DibFree(p); }
-  uint8_t* Release() {
-    uint8_t* r = p;
-    p = nullptr;
-    return r;
-  }
-};
-
 // Draws the picture into each rectangle of the layout over the section's
 // current content.
 bool DrawWallpaperPicture(const BackgroundRequest& rq, HDC mem) {
   if (!rq.load) return true;
-  uint8_t* raw = nullptr;
-  const int size = rq.load(rq.loadContext, rq.wallpaper.path, &raw);
+  DibBlock raw;
+  const int size = rq.load(rq.loadContext, rq.wallpaper.path, raw.out());
   if (size < 0 || !raw) {
-    DibFree(raw);
     ui::Warn(rq.owner, L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。");
     return false;
   }
   SetBar(rq.upperBar, 7);
   CDib picture;
   // Converted to 24 bits so that the interpolating resize can work on it.
-  if (!picture.Attach(raw, size_t(size), mem)) {
+  if (!picture.Attach(raw.release(), size_t(size), mem)) {
     ui::Warn(rq.owner, L"释放当前墙纸图像失败。");
     return false;
   }
@@ -102,14 +92,13 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
     ui::Warn(rq.owner, L"生成虚拟设备信息失败。");
     return nullptr;
   }
-  DibHolder canvas;
-  canvas.p = DibCreate24(W, H);
-  if (!canvas.p) {
+  DibBlock canvas(DibCreate24(W, H));
+  if (!canvas) {
     ui::Warn(rq.owner, L"生成墙纸信息读取内存\n发生错误。");
     return nullptr;
   }
   void* bits = nullptr;
-  gdi.section = CreateDIBSection(windowDc, reinterpret_cast<BITMAPINFO*>(canvas.p), DIB_RGB_COLORS, &bits, nullptr, 0);
+  gdi.section = CreateDIBSection(windowDc, reinterpret_cast<BITMAPINFO*>(canvas.get()), DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!gdi.section || !bits) {
     ui::Warn(rq.owner, L"生成BMP文件失败。");
     return nullptr;
@@ -129,12 +118,12 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
   // Colour and pattern are painted in memory: the pattern brush of the
   // desktop is aligned to the screen's corner, which is the picture's.
   if (rq.wallpaper.pattern[0] != 0)
-    FillPattern(canvas.p, rq.wallpaper.pattern, rq.textColour & 0xFFFFFF, rq.desktopColour & 0xFFFFFF);
+    FillPattern(canvas.get(), rq.wallpaper.pattern, rq.textColour & 0xFFFFFF, rq.desktopColour & 0xFFFFFF);
   else
-    FillSolid(canvas.p, rq.desktopColour & 0xFFFFFF);
-  const size_t imageBytes = size_t(DibImageBytes(*DibHead(canvas.p)));
+    FillSolid(canvas.get(), rq.desktopColour & 0xFFFFFF);
+  const size_t imageBytes = size_t(DibImageBytes(*DibHead(canvas.get())));
   GdiFlush();
-  memcpy(bits, DibBits(canvas.p), imageBytes);
+  memcpy(bits, DibBits(canvas.get()), imageBytes);
   SetBar(rq.upperBar, 6);
 
   // A wallpaper file that has gone away shows nothing on the desktop either.
@@ -145,9 +134,9 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
   }
   SetBar(rq.upperBar, 10);
   GdiFlush();
-  memcpy(DibBits(canvas.p), bits, imageBytes);
-  *bytes = size_t(DibPackedSize(*DibHead(canvas.p)));
-  return canvas.Release();
+  memcpy(DibBits(canvas.get()), bits, imageBytes);
+  *bytes = size_t(DibPackedSize(*DibHead(canvas.get())));
+  return canvas.release();
 }
 
 namespace {

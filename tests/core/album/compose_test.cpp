@@ -3,18 +3,15 @@
 // every style, and the stacking order.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "album/compose.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 
 namespace {
 
-struct DibDeleter {
-  void operator()(uint8_t* p) const { DibFree(p); }
-};
-using Dib = std::unique_ptr<uint8_t, DibDeleter>;
+using Dib = DibBlock;
 
 constexpr ColorRef kRed = MakeRgb(255, 0, 0);
 constexpr ColorRef kBlue = MakeRgb(0, 0, 255);

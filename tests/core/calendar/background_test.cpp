@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
+
+#include "image/dib_block.h"
 
 namespace {
 
-struct DibDeleter {
-  void operator()(uint8_t* p) const { DibFree(p); }
-};
-using Dib = std::unique_ptr<uint8_t, DibDeleter>;
+using Dib = DibBlock;
 
 WallpaperLayoutInput Input(int pw, int ph, int tile, int style, int ox = -1, int oy = -1, bool ignore = true) {
   return {1024, 768, pw, ph, tile, style, ox, oy, ignore};
