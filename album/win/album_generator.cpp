@@ -17,6 +17,7 @@
 #include "image/resize.h"
 #include "loader/spi_host_win.h"
 #include "settings/setting_io_win.h"
+#include "ui/gdi.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/wait_cursor.h"
@@ -25,6 +26,16 @@ namespace {
 
 GenerationFault g_fault = GenerationFault::kNone;
 bool Faulty(GenerationFault step) { return g_fault == step; }
+// The drawing surface's step that the test seam makes fail, if any.
+ui::SurfaceStep RefusedSurfaceStep() {
+  switch (g_fault) {
+    case GenerationFault::kMemoryContext: return ui::SurfaceStep::kMemoryDc;
+    case GenerationFault::kDibSection: return ui::SurfaceStep::kSection;
+    case GenerationFault::kSelect: return ui::SurfaceStep::kSelect;
+    case GenerationFault::kDescription: return ui::SurfaceStep::kDescribe;
+    default: return ui::SurfaceStep::kDone;
+  }
+}
 
 constexpr const wchar_t* kNoPictures = L"没有任何图像…(；；)";
 constexpr const wchar_t* kWallpaperUnreadable = L"读取当前墙纸信息失败。";
@@ -83,11 +94,9 @@ class Generation {
   bool kabeHokan_ = true;
   bool graphHokan_ = true;
   int screenBits_ = 24;
-  HDC windowDc_ = nullptr;
-  HDC memory_ = nullptr;
-  HBITMAP section_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  Canvas24 canvas_;
+  ui::ScreenDc windowDc_;
+  ui::Surface24 surface_;
+  Canvas24 canvas_;  // the surface's section
   DibBlock finished_;  // the read-back picture, header and bits
   std::wstring albumPath_;
 };
@@ -138,43 +147,20 @@ bool Generation::Compose() {
   const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
   SetStep(1);
 
-  windowDc_ = Faulty(GenerationFault::kDeviceContext) ? nullptr : GetDC(editor_);
+  if (!Faulty(GenerationFault::kDeviceContext)) windowDc_ = ui::ScreenDc(editor_);
   if (!windowDc_) return Refuse(L"读取设备信息失败。");
-  screenBits_ = GetDeviceCaps(windowDc_, BITSPIXEL);
+  screenBits_ = GetDeviceCaps(windowDc_.get(), BITSPIXEL);
   SetStep(2);
 
-  memory_ = Faulty(GenerationFault::kMemoryContext) ? nullptr : CreateCompatibleDC(windowDc_);
-  if (!memory_) return Refuse(L"生成虚拟设备信息失败。");
-  SetStep(3);
-  BITMAPINFO info;
-  ZeroMemory(&info, sizeof info);
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = screenW;
-  info.bmiHeader.biHeight = screenH;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  section_ = Faulty(GenerationFault::kDibSection)
-                 ? nullptr
-                 : CreateDIBSection(windowDc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!section_ || !bits) return Refuse(L"生成BMP文件失败。");
-  previous_ = Faulty(GenerationFault::kSelect) ? nullptr : SelectObject(memory_, section_);
-  if (!previous_ || previous_ == HGDI_ERROR) {
-    previous_ = nullptr;
-    return Refuse(L"生成目标失败。");
-  }
-  SetStep(4);
-  BITMAP described;
-  if (Faulty(GenerationFault::kDescription) || GetObjectW(section_, sizeof described, &described) != sizeof described ||
-      described.bmWidth <= 0 || described.bmHeight <= 0)
-    return Refuse(L"读取BMP信息失败。");
+  const ui::SurfaceStep failed = surface_.Open(windowDc_.get(), screenW, screenH, RefusedSurfaceStep());
+  if (failed != ui::SurfaceStep::kDone) return Refuse(ui::SurfaceFailureText(failed));
   // The pixels are written directly; GDI must have finished with them.
   GdiFlush();
-  canvas_.bits = static_cast<uint8_t*>(bits);
-  canvas_.width = described.bmWidth;
-  canvas_.height = described.bmHeight;
-  canvas_.stride = DibStride(described.bmWidth, 24);
+  const ui::DibSection& section = surface_.section();
+  canvas_.bits = section.bits();
+  canvas_.width = section.width();
+  canvas_.height = section.height();
+  canvas_.stride = section.stride();
   SetStep(5);
 
   if (!Background()) return false;
@@ -216,7 +202,7 @@ bool Generation::CurrentWallpaper() {
   const int loaded = loader_ ? loader_->LoadPicture(info.path, dib.out()) : -1;
   if (loaded < 0 || !dib) return Refuse(kWallpaperUnloadable);
   CDib picture;
-  if (!picture.Attach(dib.release(), size_t(loaded), windowDc_)) return Refuse(kWallpaperNotTaken);
+  if (!picture.Attach(dib.release(), size_t(loaded), windowDc_.get())) return Refuse(kWallpaperNotTaken);
   const DibSize size = picture.GetSize();
   // A picture without pixels can neither be tiled nor placed: it is as
   // unreadable as a file no reader takes.
@@ -280,12 +266,12 @@ bool Generation::ReadBack() {
   if (!finished_) return Refuse(L"生成墙纸信息读取内存\n发生错误。");
   Advance();
   // GetDIBits wants the bitmap out of every device context.
-  SelectObject(memory_, previous_);
-  previous_ = nullptr;
+  surface_.Deselect();
+  uint8_t* to = finished_.get();
   int lines = Faulty(GenerationFault::kBitsCopy)
                   ? 0
-                  : GetDIBits(windowDc_, section_, 0, UINT(canvas_.height), DibBits(finished_.get()),
-                              reinterpret_cast<BITMAPINFO*>(finished_.get()), DIB_RGB_COLORS);
+                  : GetDIBits(windowDc_.get(), surface_.section().get(), 0, UINT(canvas_.height), DibBits(to),
+                              reinterpret_cast<BITMAPINFO*>(to), DIB_RGB_COLORS);
   Advance();
   ReleaseDrawing();
   Advance();
@@ -321,15 +307,9 @@ GenerateResult Generation::WriteAndApply() {
 }
 
 void Generation::ReleaseDrawing() {
-  if (memory_ && previous_) SelectObject(memory_, previous_);
-  previous_ = nullptr;
-  if (section_) DeleteObject(section_);
-  section_ = nullptr;
+  surface_.Close();
   canvas_ = Canvas24();
-  if (memory_) DeleteDC(memory_);
-  memory_ = nullptr;
-  if (windowDc_) ReleaseDC(editor_, windowDc_);
-  windowDc_ = nullptr;
+  windowDc_ = ui::ScreenDc();
 }
 
 void Generation::Release() {

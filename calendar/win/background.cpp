@@ -13,6 +13,7 @@
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/common_dialogs.h"
+#include "ui/gdi.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/wait_cursor.h"
@@ -69,27 +70,15 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
   SetLabel(rq.label, L"正在处理墙纸显示过程");
   SetBar(rq.upperBar, 3);
 
-  HDC windowDc = GetDC(rq.owner);
-  if (!windowDc) {
+  const ui::ScreenDc screen(rq.owner);
+  if (!screen) {
     ui::Warn(rq.owner, L"读取设备信息失败。");
     return nullptr;
   }
-  struct Releaser {
-    HWND w;
-    HDC dc;
-    HDC mem = nullptr;
-    HBITMAP section = nullptr;
-    HGDIOBJ old = nullptr;
-    ~Releaser() {
-      if (old) SelectObject(mem, old);
-      if (section) DeleteObject(section);
-      if (mem) DeleteDC(mem);
-      ReleaseDC(w, dc);
-    }
-  } gdi{rq.owner, windowDc};
-  gdi.mem = CreateCompatibleDC(windowDc);
-  if (!gdi.mem) {
-    ui::Warn(rq.owner, L"生成虚拟设备信息失败。");
+  ui::Surface24 surface;
+  const ui::SurfaceStep failed = surface.Open(screen.get(), W, H);
+  if (failed != ui::SurfaceStep::kDone) {
+    ui::Warn(rq.owner, ui::SurfaceFailureText(failed));
     return nullptr;
   }
   DibBlock canvas(DibCreate24(W, H));
@@ -97,22 +86,7 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
     ui::Warn(rq.owner, L"生成墙纸信息读取内存\n发生错误。");
     return nullptr;
   }
-  void* bits = nullptr;
-  gdi.section = CreateDIBSection(windowDc, reinterpret_cast<BITMAPINFO*>(canvas.get()), DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!gdi.section || !bits) {
-    ui::Warn(rq.owner, L"生成BMP文件失败。");
-    return nullptr;
-  }
-  gdi.old = SelectObject(gdi.mem, gdi.section);
-  if (!gdi.old) {
-    ui::Warn(rq.owner, L"生成目标失败。");
-    return nullptr;
-  }
-  DIBSECTION described{};
-  if (GetObjectW(gdi.section, sizeof described, &described) == 0) {
-    ui::Warn(rq.owner, L"读取BMP信息失败。");
-    return nullptr;
-  }
+  void* const bits = surface.section().bits();
   SetBar(rq.upperBar, 4);
 
   // Colour and pattern are painted in memory: the pattern brush of the
@@ -130,7 +104,7 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
   const bool picture =
       rq.wallpaper.path[0] != 0 && GetFileAttributesW(rq.wallpaper.path) != INVALID_FILE_ATTRIBUTES;
   if (picture) {
-    if (!DrawWallpaperPicture(rq, gdi.mem)) return nullptr;
+    if (!DrawWallpaperPicture(rq, surface.dc())) return nullptr;
   }
   SetBar(rq.upperBar, 10);
   GdiFlush();
