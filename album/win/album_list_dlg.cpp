@@ -18,6 +18,7 @@
 #include "ui/common_dialogs.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
+#include "ui/raise.h"
 #include "ui/spin.h"
 #include "ui/wait_cursor.h"
 
@@ -73,8 +74,7 @@ BOOL CAlbumListDlg::OnInitDialog() {
   ui::AnchorInit(hwnd(), anchors_);
   RestorePlacement();
   ShowWindow(hwnd(), SW_SHOW);
-  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ui::RaiseWindow(hwnd());
   ui::AnchorApply(hwnd(), anchors_);
   EnableActions();
 

@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
+#include "ui/raise.h"
 
 void PaintPanel(HDC dc, CDib& picture, int curW, int curH, int f, COLORREF frameColour) {
   if (f > 0) {
@@ -166,8 +167,7 @@ void CImagePanelDlg::SendToEditor(int command) {
 // which makes it the front one.
 void CImagePanelDlg::OnFocus() {
   z = -1;
-  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ui::RaiseWindow(hwnd(), ui::Raise::kNoActivate);
   SendToEditor(kCmdRestackPanels);
 }
 

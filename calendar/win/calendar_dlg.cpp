@@ -20,6 +20,7 @@
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
 #include "ui/message_box.h"
+#include "ui/raise.h"
 #include "ui/wait_cursor.h"
 
 namespace {
@@ -241,8 +242,7 @@ void CCalendarDlg::Renumber() {
 void CCalendarDlg::RaiseEditor() {
   for (const auto& s : slots_)
     if (s->InUse() && s->stackRank == 1 && s->hwnd()) {
-      SetWindowPos(s->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      SetWindowPos(s->hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      ui::RaiseWindow(s->hwnd(), ui::Raise::kNoActivate);
       break;
     }
   SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
