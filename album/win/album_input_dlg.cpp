@@ -208,7 +208,7 @@ int CAlbumInputDlg::PanelsInUse() const {
 
 bool CAlbumInputDlg::AnyBusy() const {
   for (const auto& p : panels_)
-    if (p->path[0] && p->busy) return true;
+    if (p->path[0] && p->busy()) return true;
   return false;
 }
 
