@@ -209,7 +209,9 @@ TEST_F(AlbumListFolder, TheNewestTwoHundredAreListedAndTheRestCounted) {
   for (int i = 0; i < kAlbums; ++i) {
     char stamp[16];
     std::snprintf(stamp, sizeof stamp, "2004%010d", i);
-    WriteHeaderOnly("x" + std::to_string((i * 37) % kAlbums) + ".ALB", Header(1, 1, 1, stamp, ""));
+    AlbumHeader h = Header(1, 1, 1, "", "");
+    std::memcpy(h.created, stamp, 14);
+    WriteHeaderOnly("x" + std::to_string((i * 37) % kAlbums) + ".ALB", h);
   }
   size_t notShown = 0;
   const std::vector<AlbumListRecord> records = ListAlbumRecords(dir_, kAlbumListMaxPathChars, &notShown);

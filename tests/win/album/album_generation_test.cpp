@@ -419,7 +419,9 @@ TEST_F(GenerationTest, PanelsAreHeldWhileTheTitleIsAskedAndCountedAgainAfterIt) 
     EXPECT_EQ(messages_.texts[0], c.message);
     EXPECT_TRUE(Albums().empty());
     for (auto& p : panels_) {
-      if (p->hwnd()) EXPECT_TRUE(IsWindowEnabled(p->hwnd())) << "input comes back";
+      if (p->hwnd()) {
+        EXPECT_TRUE(IsWindowEnabled(p->hwnd())) << "input comes back";
+      }
       p->busy = 0;
     }
   }
