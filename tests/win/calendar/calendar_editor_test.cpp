@@ -13,6 +13,7 @@
 #include "calendar/background_layout.h"
 #include "calendar/win/calendar_render.h"
 #include "calendar/win/generate.h"
+#include "desktop/desktop_background.h"
 #include "image/dib.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
