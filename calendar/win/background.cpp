@@ -161,10 +161,9 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
   // Colour and pattern are painted in memory: the pattern brush of the
   // desktop is aligned to the screen's corner, which is the picture's.
   if (rq.wallpaper.pattern[0] != 0)
-    FillPattern(canvas.p, rq.wallpaper.pattern, ColorRef(rq.textColour & 0xFFFFFF),
-                ColorRef(rq.desktopColour & 0xFFFFFF));
+    FillPattern(canvas.p, rq.wallpaper.pattern, rq.textColour & 0xFFFFFF, rq.desktopColour & 0xFFFFFF);
   else
-    FillSolid(canvas.p, ColorRef(rq.desktopColour & 0xFFFFFF));
+    FillSolid(canvas.p, rq.desktopColour & 0xFFFFFF);
   const size_t imageBytes = size_t(DibImageBytes(*DibHead(canvas.p)));
   GdiFlush();
   memcpy(bits, DibBits(canvas.p), imageBytes);
