@@ -1,7 +1,6 @@
 #include "desktop/wall_geometry.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "desktop/desktop_background.h"
 #include "image/resize.h"
