@@ -10,11 +10,11 @@
 #include "album/compose.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/image_panel_dlg.h"
+#include "desktop/desktop_background.h"
 #include "desktop/wallpaper.h"
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "image/progress_win.h"
-#include "image/resize.h"
 #include "loader/spi_host_win.h"
 #include "settings/setting_io_win.h"
 #include "ui/gdi.h"
@@ -103,7 +103,6 @@ class Generation {
   bool Compose();
   bool Background();
   bool CurrentWallpaper();
-  bool DrawWallpaperPicture(const uint8_t* dib, const WallpaperPlan& plan);
   void DrawPanels();
   bool ReadBack();
   GenerateResult WriteAndApply();
@@ -222,7 +221,7 @@ bool Generation::Background() {
   Label(L"正在生成背景");
   const ColorRef colour = back_.mode == 0 ? ColorRef(back_.colour) : ColorRef(GetSysColor(COLOR_BACKGROUND));
   SetStep(6);
-  FillCanvas(canvas_, colour);
+  FillSolid(canvas_, colour);
   SetStep(7);
   if (back_.mode != 2) {
     // As if the wallpaper record, the pattern and the picture had been done.
@@ -256,29 +255,23 @@ bool Generation::CurrentWallpaper() {
   const DibSize size = picture.GetSize();
   // A picture without pixels can neither be tiled nor placed: it is as
   // unreadable as a file no reader takes.
-  const WallpaperPlan plan = PlanWallpaper(size.cx, size.cy, canvas_.width, canvas_.height, info.tile, info.style,
-                                           info.originX, info.originY, back_.ignoreOrigin == 1, kabeHokan_);
+  WallpaperScene scene;
+  scene.pictureWidth = size.cx;
+  scene.pictureHeight = size.cy;
+  scene.screenWidth = canvas_.width;
+  scene.screenHeight = canvas_.height;
+  scene.tile = info.tile;
+  scene.style = info.style;
+  scene.originX = info.originX;
+  scene.originY = info.originY;
+  scene.ignoreOrigins = back_.ignoreOrigin == 1;
+  const WallpaperPlan plan = PlanWallpaper(scene);
   if (plan.kind == WallpaperPlan::kUnusable) return Refuse(kWallpaperUnloadable);
   Advance();
-  if (!DrawWallpaperPicture(picture.GetDib(), plan)) return Refuse(kWallpaperNotTaken);
-  return true;
-}
-
-bool Generation::DrawWallpaperPicture(const uint8_t* dib, const WallpaperPlan& plan) {
-  if (!DibIsCanonical24(dib)) return false;
-  if (plan.kind == WallpaperPlan::kTiled) return DrawTiles(canvas_, dib, plan);
-  if (!plan.resample) return DrawPicturePart(canvas_, dib, plan.src, plan.dst);
-  // Only the shown part is resampled, straight to its size on the screen.
-  const DibHeader& h = *DibHead(dib);
-  const bool whole = plan.src.x == 0 && plan.src.y == 0 && plan.src.w == h.width && plan.src.h == h.height;
-  const DibBlock part(whole ? nullptr : CopyPicturePart(dib, plan.src));
-  if (!whole && !part) return DrawPicturePart(canvas_, dib, plan.src, plan.dst);
-  const uint8_t* from = whole ? dib : part.get();
   ProgressBarSink sink(LowerBar());
-  DibBlock resized;
-  const ResizeResult r = DibResize(from, plan.dst.w, plan.dst.h, LowerBar() ? &sink : nullptr, resized.out());
-  // Short of memory the picture is still shown, stretched without interpolation.
-  return DrawPicture(canvas_, r == ResizeResult::kResized ? resized.get() : from, plan.dst);
+  if (!DrawWallpaper(canvas_, picture.GetDib(), plan, kabeHokan_, LowerBar() ? &sink : nullptr))
+    return Refuse(kWallpaperNotTaken);
+  return true;
 }
 
 void Generation::DrawPanels() {

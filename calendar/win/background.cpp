@@ -5,7 +5,7 @@
 #include <string>
 
 #include "album/win/hue_sat_dlg.h"
-#include "calendar/background_layout.h"
+#include "desktop/desktop_background.h"
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "image/dib_win.h"
@@ -30,9 +30,22 @@ void SetLabel(HWND label, const wchar_t* text) {
   if (label) SetWindowTextW(label, text);
 }
 
-// Draws the picture into each rectangle of the layout over the section's
-// current content.
-bool DrawWallpaperPicture(const BackgroundRequest& rq, HDC mem) {
+constexpr const wchar_t* kPictureNotTaken = L"释放当前墙纸图像失败。";
+
+// Keeps only the part `src` of the picture (a fill's middle part), so that it
+// is scaled as a whole afterwards.
+bool KeepPart(CDib* picture, const PixelRect& src, HDC mem) {
+  const DibSize s = picture->GetSize();
+  if (src.x == 0 && src.y == 0 && src.w == s.cx && src.h == (s.cy < 0 ? -s.cy : s.cy)) return true;
+  uint8_t* part = CopyPicturePart(picture->GetDib(), src);
+  return part && picture->Attach(part, size_t(DibPackedSize(*DibHead(part))), mem);
+}
+
+// Draws the picture where the desktop puts it, over the section's current
+// content: tiles straight into the section's pixels (a tiny tile would
+// otherwise cost one drawing call per tile), a single placement through the
+// picture's own drawing, which stretches it.
+bool DrawWallpaperPicture(const BackgroundRequest& rq, HDC mem, Canvas24& section) {
   if (!rq.load) return true;
   DibBlock raw;
   const int size = rq.load(rq.loadContext, rq.wallpaper.path, raw.out());
@@ -44,22 +57,41 @@ bool DrawWallpaperPicture(const BackgroundRequest& rq, HDC mem) {
   CDib picture;
   // Converted to 24 bits so that the interpolating resize can work on it.
   if (!picture.Attach(raw.release(), size_t(size), mem)) {
-    ui::Warn(rq.owner, L"释放当前墙纸图像失败。");
+    ui::Warn(rq.owner, kPictureNotTaken);
     return false;
   }
   SetBar(rq.upperBar, 8);
   const DibSize s = picture.GetSize();
-  WallpaperLayoutInput in{rq.screenWidth, rq.screenHeight, s.cx, s.cy < 0 ? -s.cy : s.cy, rq.wallpaper.tile,
-                          rq.wallpaper.style, rq.wallpaper.originX, rq.wallpaper.originY, rq.ignoreOrigins};
-  const std::vector<WallpaperRect> rects = WallpaperLayout(in);
+  WallpaperScene scene;
+  scene.pictureWidth = s.cx;
+  scene.pictureHeight = s.cy < 0 ? -s.cy : s.cy;
+  scene.screenWidth = rq.screenWidth;
+  scene.screenHeight = rq.screenHeight;
+  scene.tile = rq.wallpaper.tile;
+  scene.style = rq.wallpaper.style;
+  scene.originX = rq.wallpaper.originX;
+  scene.originY = rq.wallpaper.originY;
+  scene.ignoreOrigins = rq.ignoreOrigins;
+  const WallpaperPlan plan = PlanWallpaper(scene);
   SetRange(rq.lowerBar, 100);
   SetBar(rq.lowerBar, 0);
-  if (rq.interpolate && WallpaperStyleScales(rq.wallpaper.tile, rq.wallpaper.style) && rects.size() == 1) {
-    // A failed resample still leaves the picture for the plain stretch.
-    picture.Resize(rects[0].width, rects[0].height, rq.lowerBar);
+  if (plan.kind == WallpaperPlan::kTiled) {
+    GdiFlush();
+    if (!DrawTiles(section, picture.GetDib(), plan)) {
+      ui::Warn(rq.owner, kPictureNotTaken);
+      return false;
+    }
+    return true;
   }
+  if (plan.kind != WallpaperPlan::kPlaced) return true;
+  if (!KeepPart(&picture, plan.src, mem)) {
+    ui::Warn(rq.owner, kPictureNotTaken);
+    return false;
+  }
+  // A failed resample still leaves the picture for the plain stretch.
+  if (rq.interpolate && plan.scaled) picture.Resize(plan.dst.w, plan.dst.h, rq.lowerBar);
   SetBar(rq.lowerBar, 0);
-  for (const WallpaperRect& r : rects) picture.Draw(mem, r.x, r.y, r.width, r.height);
+  picture.Draw(mem, plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h);
   return true;
 }
 
@@ -104,7 +136,8 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
   const bool picture =
       rq.wallpaper.path[0] != 0 && GetFileAttributesW(rq.wallpaper.path) != INVALID_FILE_ATTRIBUTES;
   if (picture) {
-    if (!DrawWallpaperPicture(rq, surface.dc())) return nullptr;
+    Canvas24 section{surface.section().bits(), W, H, surface.section().stride()};
+    if (!DrawWallpaperPicture(rq, surface.dc(), section)) return nullptr;
   }
   SetBar(rq.upperBar, 10);
   GdiFlush();
