@@ -5,7 +5,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "album/title_codec.h"
+#include "settings/cp936_codec.h"
 #include "formats/png_io.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"

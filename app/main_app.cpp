@@ -7,7 +7,7 @@
 #include "app/main_frame.h"
 #include "settings/setting_io_win.h"
 #include "app/splash.h"
-#include "desktop/direct_wall_dlg.h"
+#include "desktop/win/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
 #include "formats/jpeg_io.h"
 #include "res/resource.h"

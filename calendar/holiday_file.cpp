@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "album/title_codec.h"
+#include "settings/cp936_codec.h"
 #include "image/file_io.h"
 
 namespace fs = std::filesystem;

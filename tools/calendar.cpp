@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "album/title_codec.h"
+#include "settings/cp936_codec.h"
 #include "calendar/holiday_file.h"
 #include "calendar/month.h"
 #include "calendar/pattern.h"

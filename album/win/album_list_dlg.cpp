@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "album/album_win.h"
+#include "album/win/album_win.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/jpeg_quality_dlg.h"
 #include "desktop/wallpaper.h"

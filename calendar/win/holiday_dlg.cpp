@@ -6,7 +6,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "album/title_codec.h"
+#include "settings/cp936_codec.h"
 #include "calendar/holiday_file.h"
 #include "calendar/win/holiday_file_win.h"
 #include "res/resource.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "album/title_codec.h"
+#include "settings/cp936_codec.h"
 #include "calendar/calendar_style.h"
 #include "calendar/win/calendar_style_dlg.h"
 #include "calendar/win/calendar_style_settings.h"

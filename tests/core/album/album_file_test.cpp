@@ -14,7 +14,7 @@
 #endif
 
 #include "album/album_file.h"
-#include "album/title_codec.h"
+#include "settings/cp936_codec.h"
 #include "formats/png_io.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "album/title_codec.h"
+#include "settings/cp936_codec.h"
 #include "calendar/holiday_file.h"
 #include "calendar/pattern.h"
 #include "calendar/win/calendar_render.h"
