@@ -4,6 +4,7 @@
 #include <string>
 
 #include "desktop/wallpaper.h"
+#include "settings/program_paths_win.h"
 
 AlbumWriteResult WriteNewAlbum(const uint8_t* dib, int screenBits, std::wstring_view title,
                                std::filesystem::path* written, const std::function<void()>& beforePayload) {
