@@ -6,14 +6,14 @@
 
 #include "image/convert.h"
 #include "image/dib.h"
-#include "ui/message_box.h"
 
 namespace {
 
 constexpr const wchar_t* kNoBufferText = L"确保转换画质用缓冲区失败。";
 
-bool Fail(HWND owner, const wchar_t* text) {
-  ui::Warn(owner, text);
+// The picture layer shows no message: the caller warns with the text.
+bool Fail(const wchar_t** failure, const wchar_t* text) {
+  if (failure) *failure = text;
   return false;
 }
 
@@ -34,14 +34,14 @@ class Section {
 
 }  // namespace
 
-bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib, size_t bytes) {
-  if (!dib || !DibBlockIsWhole(*dib, bytes)) return Fail(owner, L"读取BMP信息失败。");
+bool ConvertDibTo24(HDC dc, uint8_t** dib, size_t bytes, const wchar_t** failure) {
+  if (!dib || !DibBlockIsWhole(*dib, bytes)) return Fail(failure, L"读取BMP信息失败。");
   const DibHeader& source = *DibHead(*dib);
   if (source.compression == kDibRle8 || source.compression == kDibRle4) {
     // The system's decoders read a stream until its end code, wherever that
     // is; ours stops at the end of the block.
     uint8_t* result = DibConvertTo24(*dib, bytes);
-    if (!result) return Fail(owner, L"生成墙纸信息读取内存\n发生错误。");
+    if (!result) return Fail(failure, L"生成墙纸信息读取内存\n发生错误。");
     DibFree(*dib);
     *dib = result;
     return true;
@@ -58,22 +58,22 @@ bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib, size_t bytes) {
 
   Section s;
   s.dc_ = CreateCompatibleDC(dc);
-  if (!s.dc_) return Fail(owner, L"生成虚拟设备信息失败。");
+  if (!s.dc_) return Fail(failure, L"生成虚拟设备信息失败。");
   void* sectionBits = nullptr;
   s.bitmap_ = CreateDIBSection(s.dc_, &info, DIB_RGB_COLORS, &sectionBits, nullptr, 0);
-  if (!s.bitmap_) return Fail(owner, L"生成BMP文件失败。");
+  if (!s.bitmap_) return Fail(failure, L"生成BMP文件失败。");
   s.old_ = SelectObject(s.dc_, s.bitmap_);
   if (!s.old_ || s.old_ == HGDI_ERROR) {
     s.old_ = nullptr;
-    return Fail(owner, L"生成目标失败。");
+    return Fail(failure, L"生成目标失败。");
   }
   BITMAP bm{};
-  if (!GetObjectW(s.bitmap_, sizeof bm, &bm)) return Fail(owner, L"读取BMP信息失败。");
+  if (!GetObjectW(s.bitmap_, sizeof bm, &bm)) return Fail(failure, L"读取BMP信息失败。");
 
   // Drawn straight from the caller's block, which stays untouched until the
   // new picture is complete.
   s.draw_ = DrawDibOpen();
-  if (!s.draw_) return Fail(owner, L"生成目标失败。");
+  if (!s.draw_) return Fail(failure, L"生成目标失败。");
   if (source.height > 0) {
     DrawDibRealize(s.draw_, s.dc_, TRUE);
     DrawDibDraw(s.draw_, s.dc_, 0, 0, bm.bmWidth, bm.bmHeight, reinterpret_cast<BITMAPINFOHEADER*>(*dib),
@@ -87,14 +87,14 @@ bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib, size_t bytes) {
 
   const size_t stride = size_t(DibStride(width, 24));
   uint8_t* result = DibAlloc(sizeof(DibHeader) + stride * size_t(height));
-  if (!result) return Fail(owner, L"生成墙纸信息读取内存\n发生错误。");
+  if (!result) return Fail(failure, L"生成墙纸信息读取内存\n发生错误。");
   std::memcpy(result, &info.bmiHeader, sizeof(DibHeader));
   // The bitmap is read back unselected, as GetDIBits wants it.
   SelectObject(s.dc_, s.old_);
   s.old_ = nullptr;
   if (GetDIBits(s.dc_, s.bitmap_, 0, UINT(height), result + sizeof(DibHeader), &info, DIB_RGB_COLORS) != height) {
     DibFree(result);
-    return Fail(owner, L"读取位图失败。");
+    return Fail(failure, L"读取位图失败。");
   }
   // GetDIBits may have filled in the image size; the program's pictures
   // carry the plain header.
@@ -107,12 +107,12 @@ bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib, size_t bytes) {
   return true;
 }
 
-bool PackForScreen(HWND owner, int kind, int width, int height, const uint8_t* src, uint8_t** out) {
+bool PackForScreen(int kind, int width, int height, const uint8_t* src, uint8_t** out, const wchar_t** failure) {
   switch (PackForScreenPixels(kind, width, height, src, out)) {
     case PackResult::kPacked:
       return true;
     case PackResult::kNoMemory:
-      return Fail(owner, kNoBufferText);
+      return Fail(failure, kNoBufferText);
     case PackResult::kRefused:
       break;
   }
