@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "album/album_win.h"
+#include "album/win/album_win.h"
 #include "album/compose.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/image_panel_dlg.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calendar/arrange.h"
+#include "calendar/win/arrange_commands.h"
 #include "calendar/win/background.h"
 #include "calendar/win/calendar_render.h"
 #include "calendar/win/generate.h"
