@@ -6,6 +6,7 @@
 
 #include "image/convert.h"
 #include "image/dib.h"
+#include "image/draw_dib_win.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -24,7 +25,7 @@ class Section {
     if (old_) SelectObject(dc_, old_);
     if (bitmap_) DeleteObject(bitmap_);
     if (dc_) DeleteDC(dc_);
-    if (draw_) DrawDibClose(draw_);
+    drawdib::Close(draw_);
   }
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
@@ -72,12 +73,12 @@ bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib, size_t bytes) {
 
   // Drawn straight from the caller's block, which stays untouched until the
   // new picture is complete.
-  s.draw_ = DrawDibOpen();
+  s.draw_ = drawdib::Open();
   if (!s.draw_) return Fail(owner, L"生成目标失败。");
   if (source.height > 0) {
-    DrawDibRealize(s.draw_, s.dc_, TRUE);
-    DrawDibDraw(s.draw_, s.dc_, 0, 0, bm.bmWidth, bm.bmHeight, reinterpret_cast<BITMAPINFOHEADER*>(*dib),
-                DibBits(*dib), 0, 0, width, height, DDF_BACKGROUNDPAL);
+    drawdib::Realize(s.draw_, s.dc_, true);
+    drawdib::Draw(s.draw_, s.dc_, 0, 0, bm.bmWidth, bm.bmHeight, reinterpret_cast<const BITMAPINFOHEADER*>(*dib),
+                  DibBits(*dib), 0, 0, width, height, DDF_BACKGROUNDPAL);
   } else {
     // The draw service takes rows bottom first only; GDI knows both orders.
     StretchDIBits(s.dc_, 0, 0, bm.bmWidth, bm.bmHeight, 0, 0, width, height, DibBits(*dib),

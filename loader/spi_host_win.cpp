@@ -11,6 +11,7 @@
 
 #include "loader/load_error_win.h"
 #include "image/dib.h"
+#include "ui/system_library.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ bool CSpiHost::TryLoad(const std::wstring& folder, const WIN32_FIND_DATAW& found
   // with no system box for a library that cannot be loaded.
   DWORD oldMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
-  slot.module = LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  slot.module = LoadLibraryExW(full.c_str(), nullptr, ui::UserLibraryLoadFlags());
   SetThreadErrorMode(oldMode, nullptr);
   if (!slot.module) return false;
   if (!BindRecord(slot)) {
