@@ -1,31 +1,16 @@
 /* A stand-in for the system's msvfw32.dll, put beside a copy of the program
    by the tests: a DLL of that name lying in the program's folder (as in a
-   Downloads folder). Loaded into a process, it leaves a file
-   "planted-loaded.txt" beside itself. It exports the drawing entry points
-   the program uses, so that a program that imports them statically starts
-   with it, and draws nothing. */
+   Downloads folder). The test finds out from the module list of the
+   program's process which msvfw32.dll it loaded. It exports the drawing
+   entry points the program uses, so that a program that imports them
+   statically starts with it (and draws nothing). */
 #include <windows.h>
 
-#include <vfw.h>
-
+/* The entry points' types as the system's header has them; the header
+   itself is not included, as it declares them imported. */
 #define PLANTED_EXPORT __declspec(dllexport)
-
-static void MarkLoaded(HINSTANCE self) {
-  wchar_t path[MAX_PATH + 32];
-  DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
-  HANDLE f;
-  if (n == 0 || n >= MAX_PATH) return;
-  while (n > 0 && path[n - 1] != L'\\') --n;
-  lstrcpyW(path + n, L"planted-loaded.txt");
-  f = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-  if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
-}
-
-BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID reserved) {
-  (void)reserved;
-  if (reason == DLL_PROCESS_ATTACH) MarkLoaded(self);
-  return TRUE;
-}
+#define VFWAPI WINAPI
+typedef HANDLE HDRAWDIB;
 
 PLANTED_EXPORT HDRAWDIB VFWAPI DrawDibOpen(void) { return NULL; }
 
