@@ -86,7 +86,12 @@ bool CMainApp::RunDirect(const std::wstring& path) {
 }
 
 bool CMainApp::RunTray() {
-  if (!ui::AcquireInstance(kTrayMutex, exeName_.c_str())) return false;
+  if (!ui::AcquireInstance(kTrayMutex, exeName_.c_str())) {
+    // The user started the program again, maybe because its icon is out of
+    // sight: the running one shows itself.
+    TellRunningTrayInstance();
+    return false;
+  }
   CMainFrame* frame = new CMainFrame();  // deletes itself when its window is gone
   if (!frame->CreateTrayWindow()) {
     delete frame;
@@ -99,6 +104,7 @@ bool CMainApp::RunTray() {
     CSplashWnd::ShowSplashScreen(frame->hwnd());
   }
   if (io.Get(settings::kDtPaneModeEx) == 1) MakeIconTextTransparent();
+  frame->ShowFirstStartHint();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "image/convert.h"
 #include "image/dib.h"
 #include "image/dib_block.h"
+#include "image/draw_dib_win.h"
 #include "ui/gdi.h"
 
 namespace {
@@ -21,9 +22,9 @@ bool Fail(const wchar_t** failure, const wchar_t* text) {
 // The draw service's handle for one conversion.
 class DrawHandle {
  public:
-  DrawHandle() : h_(DrawDibOpen()) {}
+  DrawHandle() : h_(drawdib::Open()) {}
   ~DrawHandle() {
-    if (h_) DrawDibClose(h_);
+    drawdib::Close(h_);
   }
   DrawHandle(const DrawHandle&) = delete;
   DrawHandle& operator=(const DrawHandle&) = delete;
@@ -47,10 +48,9 @@ bool DrawInto(const ui::Surface24& surface, const uint8_t* dib) {
   }
   const DrawHandle draw;
   if (!draw.get()) return false;
-  DrawDibRealize(draw.get(), surface.dc(), TRUE);
-  DrawDibDraw(draw.get(), surface.dc(), 0, 0, w, h,
-              reinterpret_cast<BITMAPINFOHEADER*>(const_cast<uint8_t*>(dib)),
-              const_cast<uint8_t*>(DibBits(dib)), 0, 0, width, height, DDF_BACKGROUNDPAL);
+  drawdib::Realize(draw.get(), surface.dc(), true);
+  drawdib::Draw(draw.get(), surface.dc(), 0, 0, w, h, reinterpret_cast<const BITMAPINFOHEADER*>(dib),
+                DibBits(dib), 0, 0, width, height, DDF_BACKGROUNDPAL);
   return true;
 }
 
