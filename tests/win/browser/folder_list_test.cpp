@@ -376,7 +376,7 @@ TEST_F(FolderListTest, AnOwnerDisabledBeforeTheBuildStaysDisabled) {
   ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
   EXPECT_FALSE(IsWindowEnabled(owner_.OwnerWindow())) << "first build";
   Activate(dlg.hwnd(), dlg.ListView(), FindItem(dlg.ListView(), L"Sub"));
-  ASSERT_EQ(dlg.Folder(), dir_.Slash() + L"Sub\");
+  ASSERT_EQ(dlg.Folder(), dir_.Slash() + L"Sub\\");
   EXPECT_FALSE(IsWindowEnabled(owner_.OwnerWindow())) << "entering a folder";
   EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));
 
