@@ -63,7 +63,7 @@ TEST_F(RegistryTextTest, NoTextOrTooLongIsRefused) {
   SetText(REG_SZ, std::wstring(261, L'a'));
   EXPECT_FALSE(ReadRegistryText(key_, L"v", 260, &text));
   // Short enough as stored, too long once expanded.
-  SetText(REG_EXPAND_SZ, L"%PS_TEST_FOLDER%" + std::wstring(240, L'b'));
+  SetText(REG_EXPAND_SZ, L"%PS_TEST_FOLDER%" + std::wstring(250, L'b'));  // 20 + 250 characters
   EXPECT_FALSE(ReadRegistryText(key_, L"v", 260, &text));
   EXPECT_EQ(text, L"old");
 
