@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/product_resources.h"
 #include "app/main_frame.h"
+#include "settings/registry_text_win.h"
 #include "settings/setting_io_win.h"
 #include "app/splash.h"
 #include "desktop/win/direct_wall_dlg.h"
@@ -44,14 +45,11 @@ void CMainApp::EnsureSusieFolder() {
   if (!io.Get(settings::kSpiFold).empty()) return;
   HKEY key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kSusieViewerKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  wchar_t buffer[kSettingTextBuffer] = {};
-  DWORD type = 0, size = sizeof(buffer) - sizeof(wchar_t);
-  if (RegQueryValueExW(key, L"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
-      (type != REG_SZ && type != REG_EXPAND_SZ))
-    buffer[0] = L'\0';
-  buffer[kSettingTextBuffer - 1] = L'\0';
+  // A missing, foreign or too long value stores an empty text.
+  std::wstring folder;
+  ReadRegistryText(key, L"Path", kSettingTextBuffer - 1, &folder);
   RegCloseKey(key);
-  io.Write(settings::kSpiFold, buffer);
+  io.Write(settings::kSpiFold, folder);
 }
 
 bool CMainApp::InitInstance() {

@@ -9,6 +9,7 @@
 #include "loader/pe_machine.h"
 #include "ui/progress_dlg.h"
 #include "res/resource.h"
+#include "settings/registry_text_win.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
 #include "ui/folder_dialog.h"
@@ -92,19 +93,11 @@ std::wstring ForeignPluginsLine(int count, int pluginBits, int programBits) {
 bool ReadSusieViewerFolder(std::wstring* folder) {
   HKEY key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kSusieViewerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-  // The value is outside input: a string type is required, and it is read
-  // into a zeroed buffer one character longer than a folder may be, with the
-  // terminator forced, so that neither a number nor an unterminated text is
-  // taken for a folder. A text that fills the extra character is too long.
-  wchar_t buffer[kSettingTextBuffer + 1] = {};
-  DWORD type = 0, size = DWORD(sizeof buffer);
-  LONG r = RegQueryValueExW(key, L"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  // The value is outside input: text only, a number or a text too long for
+  // a folder is none; a REG_EXPAND_SZ folder is expanded.
+  const bool ok = ReadRegistryText(key, L"Path", kSettingTextBuffer, folder);
   RegCloseKey(key);
-  if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
-  if (buffer[kSettingTextBuffer] != L'\0') return false;
-  buffer[kSettingTextBuffer] = L'\0';
-  *folder = buffer;
-  return true;
+  return ok;
 }
 
 CMyPropertyPage2::CMyPropertyPage2() : ui::PropertyPage(IDD_SETTINGS_PLUGINS) {}

@@ -40,6 +40,14 @@ std::wstring FromAnsi(const char* text, size_t n) {
 
 std::wstring MemberName(const SpiFileInfo& m) { return FromAnsi(m.fileName, strnlen(m.fileName, sizeof m.fileName)); }
 
+// The bytes of a member that count: what was extracted, but never more than
+// the record says the member holds. A plug-in's memory block can be larger
+// than the member (an allocation rounded up, padding), and those extra bytes
+// are no part of the picture.
+size_t MemberBytes(const SpiFileInfo& m, size_t extracted) {
+  return uint64_t(extracted) < uint64_t(m.originalSize) ? extracted : size_t(m.originalSize);
+}
+
 }  // namespace
 
 namespace browser {
@@ -90,8 +98,11 @@ void CArchiveListDlg::ReadOwnSettings() {
   // The folder is made when missing; if that fails, writing the work files
   // says so.
   if (!folder.empty()) CreateDirectoryW(folder.c_str(), nullptr);
-  thumbWork_ = folder + L"ArchiveWork";
-  chosenWork_ = folder + L"ArchiveWall";
+  // One pair per process: a tray instance and a single-picture instance
+  // share the folder, and neither may overwrite what the other hands on.
+  const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+  thumbWork_ = folder + L"ArchiveWork-" + pid;
+  chosenWork_ = folder + L"ArchiveWall-" + pid;
 }
 
 const wchar_t* CArchiveListDlg::PreparationText() const { return L"准备解压中..."; }
@@ -151,11 +162,12 @@ bool CArchiveListDlg::ListEntry(int index) {
   if (m.fileName[0] == 0) return true;
   uint8_t* data = nullptr;
   size_t size = 0;
-  // Every use below takes the size really extracted, never the record's.
+  // Every use below takes the size really extracted, at most the record's.
   if (Host()->ExtractMember(plugin_, archive_, m, &data, &size) != 0 || !data) {
     std::free(data);
     return true;
   }
+  size = MemberBytes(m, size);
   const bool iconView = !ReportMode();
   // The built-in readers take these formats from a file only: their bytes go
   // through the thumbnail work file.
@@ -215,7 +227,7 @@ void CArchiveListDlg::Activate(int item) {
     CSpiHost::ShowLoadError(hwnd(), code);
     return;
   }
-  const bool written = WriteWorkFile(chosenWork_, data, size);
+  const bool written = WriteWorkFile(chosenWork_, data, MemberBytes(*m, size));
   std::free(data);
   if (!written) {
     ui::Warn(hwnd(), kWorkFileText);

@@ -1,7 +1,7 @@
 // The archive list window (dialog 192): the pictures inside one archive that
 // an archive plug-in reads, as thumbnails or as a table with sizes and the
 // compression ratio. A chosen member is written to the work file
-// "ArchiveWall" and that file's path goes to the owner.
+// "ArchiveWall-<process id>" and that file's path goes to the owner.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "settings/registry_text_win.h"
 #include "settings/setting_io_win.h"
 #include "desktop/icon_text.h"
 #include "desktop/pattern_text.h"
@@ -28,18 +29,13 @@ void WriteStyleValues(HKEY key, const WallpaperInfo& info) {
   RegDeleteValueW(key, L"WallpaperOriginY");
 }
 
-// Reads a text value into `buf` of `chars` characters (terminated). A value
-// that is missing, not text, or longer than the buffer reads as empty.
+// Reads a text value into `buf` of `chars` characters (terminated), with a
+// REG_EXPAND_SZ value expanded. A value that is missing, not text, or longer
+// than the buffer reads as empty.
 void ReadText(HKEY key, const wchar_t* name, wchar_t* buf, size_t chars) {
   std::wmemset(buf, 0, chars);
-  DWORD type = 0;
-  DWORD bytes = DWORD((chars - 1) * sizeof(wchar_t));
-  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &bytes) != ERROR_SUCCESS ||
-      (type != REG_SZ && type != REG_EXPAND_SZ)) {
-    std::wmemset(buf, 0, chars);
-    return;
-  }
-  buf[chars - 1] = L'\0';
+  std::wstring text;
+  if (ReadRegistryText(key, name, chars - 1, &text)) std::wmemcpy(buf, text.c_str(), text.size());
 }
 
 // The first child of `parent` whose class is `className`, letter case ignored.

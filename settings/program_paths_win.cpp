@@ -93,8 +93,10 @@ PathCandidates SystemPathCandidates() {
 
 void SetPathCandidatesForTest(const PathCandidates* candidates) { g_testCandidates = candidates; }
 
+PathCandidates CurrentPathCandidates() { return g_testCandidates ? *g_testCandidates : SystemPathCandidates(); }
+
 bool FillProgramPaths(ProgramPaths* paths, const SYSTEMTIME& now) {
-  return FillProgramPathsFrom(paths, now, g_testCandidates ? *g_testCandidates : SystemPathCandidates());
+  return FillProgramPathsFrom(paths, now, CurrentPathCandidates());
 }
 
 bool FillProgramPathsFrom(ProgramPaths* paths, const SYSTEMTIME& now, const PathCandidates& c) {

@@ -53,6 +53,9 @@ bool FillProgramPathsFrom(ProgramPaths* paths, const SYSTEMTIME& now, const Path
 // Test seam: FillProgramPaths uses these candidates instead of the
 // system's while set (null restores the system's).
 void SetPathCandidatesForTest(const PathCandidates* candidates);
+// The candidates FillProgramPaths uses now: the test's while set, else the
+// system's.
+PathCandidates CurrentPathCandidates();
 
 // True when a file can be created in `folder`: decided by creating and
 // deleting a probe file, since neither attributes nor access rights tell

@@ -682,6 +682,15 @@ TEST_F(SettingsSheetTest, ViewerFolderOfFullLengthWithoutTerminator) {
   SetViewerValue(REG_EXPAND_SZ, L"C:\\Susie", DWORD(9 * sizeof(wchar_t)));
   ASSERT_TRUE(ReadSusieViewerFolder(&folder));
   EXPECT_EQ(folder, L"C:\\Susie");
+
+  // Variables in an expandable value are expanded.
+  SetEnvironmentVariableW(L"PS_TEST_SUSIE", L"D:\\Apps");
+  const std::wstring expandable = L"%PS_TEST_SUSIE%\\Susie";
+  SetViewerValue(REG_EXPAND_SZ, expandable.c_str(), DWORD((expandable.size() + 1) * sizeof(wchar_t)));
+  const bool read = ReadSusieViewerFolder(&folder);
+  SetEnvironmentVariableW(L"PS_TEST_SUSIE", nullptr);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(folder, L"D:\\Apps\\Susie");
 }
 
 TEST_F(SettingsSheetTest, CancelChangesNothing) {

@@ -69,6 +69,20 @@ TEST_F(SusieFolderTest, TakenFromTheViewerKeyWhenEmpty) {
   EXPECT_EQ(io.Get(settings::kSpiFold), L"C:\\Susie\\插件");
 }
 
+TEST_F(SusieFolderTest, AnExpandableViewerPathIsStoredExpanded) {
+  SetViewerKey(nullptr);
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kSusieViewerKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+  const std::wstring path = L"%PS_TEST_SUSIE%\\spi";
+  RegSetValueExW(key, L"Path", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                 DWORD((path.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  SetEnvironmentVariableW(L"PS_TEST_SUSIE", L"C:\\Tools\\Susie");
+  CMainApp::EnsureSusieFolder();
+  SetEnvironmentVariableW(L"PS_TEST_SUSIE", nullptr);
+  EXPECT_EQ(io.Get(settings::kSpiFold), L"C:\\Tools\\Susie\\spi");
+}
+
 TEST_F(SusieFolderTest, AViewerKeyWithoutPathStoresAnEmptyText) {
   SetViewerKey(nullptr);
   CMainApp::EnsureSusieFolder();

@@ -222,6 +222,21 @@ TEST(Wallpaper, ReadBackPatternAndOrigins) {
     EXPECT_EQ(std::memcmp(info.pattern, c.rows, 8), 0) << (c.pattern ? c.pattern : L"(none)");
   }
 
+  // A path with variables is read expanded.
+  {
+    SetEnvironmentVariableW(L"PS_TEST_WALLS", L"C:\\walls");
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    const std::wstring path = L"%PS_TEST_WALLS%\\lake.bmp";
+    RegSetValueExW(key, L"Wallpaper", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   DWORD((path.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    WallpaperInfo info = Zeroed();
+    ASSERT_EQ(ReadWallpaper(&info), 0);
+    SetEnvironmentVariableW(L"PS_TEST_WALLS", nullptr);
+    EXPECT_EQ(std::wstring(info.path), L"C:\\walls\\lake.bmp");
+  }
+
   // Missing values read as empty: no path, origins -1.
   for (const wchar_t* name : {L"Wallpaper", L"TileWallpaper", L"WallpaperOriginX", L"WallpaperOriginY"})
     DeleteValue(kDesktopKey, name);
