@@ -1,5 +1,5 @@
 list(APPEND PS_CORE_SOURCES calendar/calendar_style.cpp calendar/month.cpp calendar/pattern.cpp
-  calendar/arrange.cpp calendar/holiday.cpp calendar/holiday_file.cpp
+  calendar/arrange.cpp calendar/holiday.cpp calendar/holiday_file.cpp calendar/lunar.cpp
   calendar/background_layout.cpp)
 if(PS_WINDOWS)
   list(APPEND PS_WIN_SOURCES calendar/win/calendar_render.cpp calendar/win/holiday_file_win.cpp
