@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/calendar_watch.h"
 #include "app/tray_icon_wnd.h"
 
 // Shows `w` normally and brings it above all other windows without leaving it
@@ -60,4 +61,5 @@ class CMainFrame : public CTrayIconWnd {
   void OpenVersionPage();
 
   bool busy_[kTrayWindowKinds] = {};
+  CalendarWatch calendarWatch_{nullptr};  // made with the window
 };
