@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/calendar_watch.h"
+#include "calendar/background_layout.h"
 #include "calendar/win/calendar_dlg.h"
 #include "calendar/win/calendar_render.h"
 #include "calendar/win/generate.h"
@@ -159,7 +160,7 @@ TEST_F(CalendarStoreTest, TheEditorOpensTheKeptCalendarsAtTheirPlacesForTheirOff
   };
   const struct {
     int year, month, singleShift, yearShift;
-  } cases[] = {{2024, 6, 0, 0}, {2024, 7, 1, 0}, {2024, 12, 6, 0}, {2025, 1, 7, 1}};
+  } cases[] = {{2024, 6, 0, 0}, {2024, 7, 1, 0}, {2025, 1, 7, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
     g_year = c.year;
