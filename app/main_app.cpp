@@ -4,10 +4,11 @@
 #include <commctrl.h>
 
 #include "app/command_line.h"
+#include "app/product_resources.h"
 #include "app/main_frame.h"
 #include "settings/setting_io_win.h"
 #include "app/splash.h"
-#include "desktop/direct_wall_dlg.h"
+#include "desktop/win/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
 #include "formats/jpeg_io.h"
 #include "res/resource.h"
@@ -35,6 +36,7 @@ bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str
 CMainApp::CMainApp(HINSTANCE instance, std::wstring cmdLine)
     : instance_(instance), cmdLine_(std::move(cmdLine)), exeName_(ExecutableStem()) {
   ui::SetInstance(instance);
+  InstallProductResources();
 }
 
 void CMainApp::EnsureSusieFolder() {

@@ -5,7 +5,7 @@
 #include "album/win/album_input_dlg.h"
 #include "app/settings_sheet.h"
 #include "calendar/win/calendar_dlg.h"
-#include "desktop/direct_wall_dlg.h"
+#include "desktop/win/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
 #include "desktop/wallpaper.h"
 #include "res/resource.h"

@@ -91,11 +91,6 @@ class CSpiHost : public PluginSet {
   int ClassifyFile(const std::filesystem::path& path, const uint8_t* image = nullptr, size_t imageSize = 0);
   // A warning box for a negative loader or host result; nothing otherwise.
   static void ShowLoadError(HWND owner, int code);
-  // The thumbnails' conversion of a 24-bit top-down block to the screen's
-  // layout (kind 2, 3 or 4); warns with `owner` when memory is short.
-  static bool PackForScreen(HWND owner, int kind, int width, int height, const uint8_t* src, uint8_t** out) {
-    return ::PackForScreen(owner, kind, width, height, src, out);
-  }
 
   // Pixel aspect of the picture loaded last (1:1 unless a plug-in said
   // otherwise).

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "album/title_codec.h"
 #include "calendar/holiday_file.h"
 #include "calendar/lunar.h"
 #include "calendar/month.h"
 #include "calendar/pattern.h"
+#include "settings/cp936_codec.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "calendar/win/calendar_panel_dlg.h"
 #include "calendar/win/calendar_render.h"
 #include "calendar/win/generate.h"
+#include "desktop/desktop_background.h"
 #include "image/dib.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
