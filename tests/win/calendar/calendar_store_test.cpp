@@ -20,6 +20,7 @@
 #include "calendar/win/calendar_dlg.h"
 #include "calendar/win/calendar_render.h"
 #include "calendar/win/generate.h"
+#include "desktop/desktop_background.h"
 #include "desktop/wallpaper.h"
 #include "image/dib.h"
 #include "res/resource.h"
