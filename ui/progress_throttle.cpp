@@ -45,15 +45,17 @@ int ProgressThrottle::PixelOf(int pos) const {
 bool ProgressThrottle::Pass(int pos) {
   const int64_t now = NowMilliseconds();
   const int pixel = PixelOf(pos);
+  // Positions past an end draw the end.
+  const int shownPos = hi_ > lo_ ? std::clamp(pos, lo_, hi_) : pos;
   if (shown_) {
-    if (pos == lastPos_) return false;
-    const bool end = pos <= lo_ || pos >= hi_;
+    if (shownPos == lastPos_) return false;
+    const bool end = shownPos == lo_ || shownPos == hi_;
     // An end is drawn even within the same pixel: a bar of many steps whose
     // last ones share the final pixel still has to read as full.
     if (!end && (pixel == lastPixel_ || now - lastTime_ < kMinIntervalMs)) return false;
   }
   shown_ = true;
-  lastPos_ = pos;
+  lastPos_ = shownPos;
   lastPixel_ = pixel;
   lastTime_ = now;
   return true;

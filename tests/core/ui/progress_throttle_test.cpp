@@ -65,4 +65,16 @@ TEST(ProgressThrottle, ARepeatedPositionIsNotDrawnAgainButANewRangeStartsAfresh)
   EXPECT_TRUE(t.Pass(0));
 }
 
+TEST(ProgressThrottle, PositionsPastTheEndDrawTheEndOnce) {
+  FakeClock clock;
+  ui::ProgressThrottle t(100);
+  t.SetRange(0, 100);
+  EXPECT_TRUE(t.Pass(0));
+  clock.now += 1000;
+  EXPECT_TRUE(t.Pass(120));
+  clock.now += 1000;
+  EXPECT_FALSE(t.Pass(100));
+  EXPECT_FALSE(t.Pass(139));
+}
+
 }  // namespace
