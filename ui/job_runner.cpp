@@ -19,6 +19,17 @@ constexpr UINT kJobEnded = WM_APP + 3;
 constexpr wchar_t kNotifyClass[] = L"PsJobRunnerNotify";
 
 int runningJobs = 0;
+std::mutex hookMutex;
+std::function<void(HWND)> startHook;
+
+void RunStartHook(HWND window) {
+  std::function<void(HWND)> hook;
+  {
+    std::lock_guard<std::mutex> lock(hookMutex);
+    hook = startHook;
+  }
+  if (hook) hook(window);
+}
 
 bool IsInput(UINT msg) {
   return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
@@ -64,6 +75,7 @@ class JobRun {
     HWND notify = notify_;
     JobContext* context = context_.get();
     std::thread worker([&job, notify, context] {
+      RunStartHook(context->Window());
       job(*context);
       PostMessageW(notify, kJobEnded, 0, 0);
     });
@@ -227,5 +239,10 @@ void RunJob(HWND window, const std::function<void(JobContext&)>& job, const JobO
 }
 
 bool JobRunning() { return runningJobs > 0; }
+
+void SetJobStartHookForTesting(std::function<void(HWND window)> hook) {
+  std::lock_guard<std::mutex> lock(hookMutex);
+  startHook = std::move(hook);
+}
 
 }  // namespace ui

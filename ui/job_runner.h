@@ -75,4 +75,8 @@ void RunJob(HWND window, const std::function<void(JobContext&)>& job, const JobO
 // True while a job of this thread runs (for busy rules and tests).
 bool JobRunning();
 
+// Called on the worker thread before every job, with the working window:
+// tests hold a job open there while they look at the windows. None removes it.
+void SetJobStartHookForTesting(std::function<void(HWND window)> hook);
+
 }  // namespace ui
