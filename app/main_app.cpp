@@ -4,10 +4,11 @@
 #include <commctrl.h>
 
 #include "app/command_line.h"
+#include "app/product_resources.h"
 #include "app/main_frame.h"
 #include "settings/setting_io_win.h"
 #include "app/splash.h"
-#include "desktop/direct_wall_dlg.h"
+#include "desktop/win/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
 #include "formats/jpeg_io.h"
 #include "res/resource.h"
@@ -35,6 +36,7 @@ bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str
 CMainApp::CMainApp(HINSTANCE instance, std::wstring cmdLine)
     : instance_(instance), cmdLine_(std::move(cmdLine)), exeName_(ExecutableStem()) {
   ui::SetInstance(instance);
+  InstallProductResources();
 }
 
 void CMainApp::EnsureSusieFolder() {
@@ -84,7 +86,12 @@ bool CMainApp::RunDirect(const std::wstring& path) {
 }
 
 bool CMainApp::RunTray() {
-  if (!ui::AcquireInstance(kTrayMutex, exeName_.c_str())) return false;
+  if (!ui::AcquireInstance(kTrayMutex, exeName_.c_str())) {
+    // The user started the program again, maybe because its icon is out of
+    // sight: the running one shows itself.
+    TellRunningTrayInstance();
+    return false;
+  }
   CMainFrame* frame = new CMainFrame();  // deletes itself when its window is gone
   if (!frame->CreateTrayWindow()) {
     delete frame;
@@ -97,6 +104,7 @@ bool CMainApp::RunTray() {
     CSplashWnd::ShowSplashScreen(frame->hwnd());
   }
   if (io.Get(settings::kDtPaneModeEx) == 1) MakeIconTextTransparent();
+  frame->ShowFirstStartHint();
   return true;
 }
 

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "album/album_file.h"
 #include "browser/folder_listing.h"
-#include "desktop/wallpaper.h"
 #include "image/dib.h"
+#include "loader/loader.h"
 #include "loader/spi_host_win.h"
 #include "res/resource.h"
+#include "settings/program_paths_win.h"
 #include "settings/setting_io_win.h"
 #include "ui/message_box.h"
 #include "ui/wait_cursor.h"
@@ -43,17 +43,6 @@ std::wstring MemberName(const SpiFileInfo& m) { return FromAnsi(m.fileName, strn
 }  // namespace
 
 namespace browser {
-
-bool IsNativeMember(const uint8_t* data, size_t size) {
-  if (!data) return false;
-  if (size >= kAlbumMagicBytes && (std::memcmp(data, kAlbumMagic100, kAlbumMagicBytes) == 0 ||
-                                   std::memcmp(data, kAlbumMagic101, kAlbumMagicBytes) == 0))
-    return true;
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return true;
-  static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
-  if (size >= 4 && std::memcmp(data, kPng, 4) == 0) return true;
-  return size >= 10 && std::memcmp(data + 6, "JFIF", 4) == 0;
-}
 
 int CompressionRatio(uint32_t compressed, uint32_t original) {
   const uint64_t ratio = uint64_t(compressed) * 100 / (original ? original : 1);
@@ -168,7 +157,9 @@ bool CArchiveListDlg::ListEntry(int index) {
     return true;
   }
   const bool iconView = !ReportMode();
-  if (iconView && (browser::IsNativeMember(data, size) || openMode_ == 0)) {
+  // The built-in readers take these formats from a file only: their bytes go
+  // through the thumbnail work file.
+  if (iconView && (IsBuiltInPicture(data, size) || openMode_ == 0)) {
     if (!WriteWorkFile(thumbWork_, data, size)) {
       ui::Warn(hwnd(), kWorkFileText);
       std::free(data);

@@ -6,8 +6,8 @@
 #include <limits>
 #include <system_error>
 
-#include "album/title_codec.h"
 #include "image/file_io.h"
+#include "settings/cp936_codec.h"
 
 namespace fs = std::filesystem;
 

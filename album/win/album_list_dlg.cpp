@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "album/album_win.h"
+#include "album/win/album_win.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/jpeg_quality_dlg.h"
 #include "desktop/wallpaper.h"
@@ -13,12 +13,14 @@
 #include "loader/load_error_win.h"
 #include "loader/loader.h"
 #include "res/resource.h"
+#include "settings/program_paths_win.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
 #include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
+#include "ui/raise.h"
 #include "ui/spin.h"
 #include "ui/wait_cursor.h"
 
@@ -79,8 +81,7 @@ BOOL CAlbumListDlg::OnInitDialog() {
   ui::AnchorInit(hwnd(), anchors_);
   RestorePlacement();
   ShowWindow(hwnd(), SW_SHOW);
-  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ui::RaiseWindow(hwnd());
   ui::AnchorApply(hwnd(), anchors_);
   EnableActions();
 

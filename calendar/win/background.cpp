@@ -7,11 +7,13 @@
 #include "album/win/hue_sat_dlg.h"
 #include "desktop/desktop_background.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/dib_win.h"
 #include "loader/spi_host_win.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/common_dialogs.h"
+#include "ui/gdi.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/wait_cursor.h"
@@ -27,16 +29,6 @@ void SetRange(HWND bar, int hi) {
 void SetLabel(HWND label, const wchar_t* text) {
   if (label) SetWindowTextW(label, text);
 }
-
-struct DibHolder {
-  uint8_t* p = nullptr;
-  ~DibHolder() { DibFree(p); }
-  uint8_t* Release() {
-    uint8_t* r = p;
-    p = nullptr;
-    return r;
-  }
-};
 
 constexpr const wchar_t* kPictureNotTaken = L"释放当前墙纸图像失败。";
 
@@ -55,17 +47,16 @@ bool KeepPart(CDib* picture, const PixelRect& src, HDC mem) {
 // picture's own drawing, which stretches it.
 bool DrawWallpaperPicture(const BackgroundRequest& rq, HDC mem, Canvas24& section) {
   if (!rq.load) return true;
-  uint8_t* raw = nullptr;
-  const int size = rq.load(rq.loadContext, rq.wallpaper.path, &raw);
+  DibBlock raw;
+  const int size = rq.load(rq.loadContext, rq.wallpaper.path, raw.out());
   if (size < 0 || !raw) {
-    DibFree(raw);
     ui::Warn(rq.owner, L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。");
     return false;
   }
   SetBar(rq.upperBar, 7);
   CDib picture;
   // Converted to 24 bits so that the interpolating resize can work on it.
-  if (!picture.Attach(raw, size_t(size), mem)) {
+  if (!picture.Attach(raw.release(), size_t(size), mem)) {
     ui::Warn(rq.owner, kPictureNotTaken);
     return false;
   }
@@ -111,76 +102,48 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
   SetLabel(rq.label, L"正在处理墙纸显示过程");
   SetBar(rq.upperBar, 3);
 
-  HDC windowDc = GetDC(rq.owner);
-  if (!windowDc) {
+  const ui::ScreenDc screen(rq.owner);
+  if (!screen) {
     ui::Warn(rq.owner, L"读取设备信息失败。");
     return nullptr;
   }
-  struct Releaser {
-    HWND w;
-    HDC dc;
-    HDC mem = nullptr;
-    HBITMAP section = nullptr;
-    HGDIOBJ old = nullptr;
-    ~Releaser() {
-      if (old) SelectObject(mem, old);
-      if (section) DeleteObject(section);
-      if (mem) DeleteDC(mem);
-      ReleaseDC(w, dc);
-    }
-  } gdi{rq.owner, windowDc};
-  gdi.mem = CreateCompatibleDC(windowDc);
-  if (!gdi.mem) {
-    ui::Warn(rq.owner, L"生成虚拟设备信息失败。");
+  ui::Surface24 surface;
+  const ui::SurfaceStep failed = surface.Open(screen.get(), W, H);
+  if (failed != ui::SurfaceStep::kDone) {
+    ui::Warn(rq.owner, ui::SurfaceFailureText(failed));
     return nullptr;
   }
-  DibHolder canvas;
-  canvas.p = DibCreate24(W, H);
-  if (!canvas.p) {
+  DibBlock canvas(DibCreate24(W, H));
+  if (!canvas) {
     ui::Warn(rq.owner, L"生成墙纸信息读取内存\n发生错误。");
     return nullptr;
   }
-  void* bits = nullptr;
-  gdi.section = CreateDIBSection(windowDc, reinterpret_cast<BITMAPINFO*>(canvas.p), DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!gdi.section || !bits) {
-    ui::Warn(rq.owner, L"生成BMP文件失败。");
-    return nullptr;
-  }
-  gdi.old = SelectObject(gdi.mem, gdi.section);
-  if (!gdi.old) {
-    ui::Warn(rq.owner, L"生成目标失败。");
-    return nullptr;
-  }
-  DIBSECTION described{};
-  if (GetObjectW(gdi.section, sizeof described, &described) == 0) {
-    ui::Warn(rq.owner, L"读取BMP信息失败。");
-    return nullptr;
-  }
+  void* const bits = surface.section().bits();
   SetBar(rq.upperBar, 4);
 
   // Colour and pattern are painted in memory: the pattern brush of the
   // desktop is aligned to the screen's corner, which is the picture's.
   if (rq.wallpaper.pattern[0] != 0)
-    FillPattern(canvas.p, rq.wallpaper.pattern, rq.textColour & 0xFFFFFF, rq.desktopColour & 0xFFFFFF);
+    FillPattern(canvas.get(), rq.wallpaper.pattern, rq.textColour & 0xFFFFFF, rq.desktopColour & 0xFFFFFF);
   else
-    FillSolid(canvas.p, rq.desktopColour & 0xFFFFFF);
-  const size_t imageBytes = size_t(DibImageBytes(*DibHead(canvas.p)));
+    FillSolid(canvas.get(), rq.desktopColour & 0xFFFFFF);
+  const size_t imageBytes = size_t(DibImageBytes(*DibHead(canvas.get())));
   GdiFlush();
-  memcpy(bits, DibBits(canvas.p), imageBytes);
+  memcpy(bits, DibBits(canvas.get()), imageBytes);
   SetBar(rq.upperBar, 6);
 
   // A wallpaper file that has gone away shows nothing on the desktop either.
   const bool picture =
       rq.wallpaper.path[0] != 0 && GetFileAttributesW(rq.wallpaper.path) != INVALID_FILE_ATTRIBUTES;
   if (picture) {
-    Canvas24 section{static_cast<uint8_t*>(bits), W, H, DibStride(W, 24)};
-    if (!DrawWallpaperPicture(rq, gdi.mem, section)) return nullptr;
+    Canvas24 section{surface.section().bits(), W, H, surface.section().stride()};
+    if (!DrawWallpaperPicture(rq, surface.dc(), section)) return nullptr;
   }
   SetBar(rq.upperBar, 10);
   GdiFlush();
-  memcpy(DibBits(canvas.p), bits, imageBytes);
-  *bytes = size_t(DibPackedSize(*DibHead(canvas.p)));
-  return canvas.Release();
+  memcpy(DibBits(canvas.get()), bits, imageBytes);
+  *bytes = size_t(DibPackedSize(*DibHead(canvas.get())));
+  return canvas.release();
 }
 
 namespace {

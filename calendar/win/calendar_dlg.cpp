@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calendar/arrange.h"
+#include "calendar/win/arrange_commands.h"
 #include "calendar/win/background.h"
 #include "calendar/win/calendar_render.h"
 #include "calendar/win/generate.h"
@@ -20,6 +21,7 @@
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
 #include "ui/message_box.h"
+#include "ui/raise.h"
 #include "ui/wait_cursor.h"
 
 namespace {
@@ -243,8 +245,7 @@ void CCalendarDlg::Renumber() {
 void CCalendarDlg::RaiseEditor() {
   for (const auto& s : slots_)
     if (s->InUse() && s->stackRank == 1 && s->hwnd()) {
-      SetWindowPos(s->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      SetWindowPos(s->hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      ui::RaiseWindow(s->hwnd(), ui::Raise::kNoActivate);
       break;
     }
   SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <cwchar>
 
-#include "album/title_codec.h"
 #include "calendar/holiday_file.h"
 #include "calendar/win/holiday_file_win.h"
 #include "res/resource.h"
+#include "settings/cp936_codec.h"
 #include "ui/data_exchange.h"
 #include "ui/message_box.h"
 #include "ui/spin.h"

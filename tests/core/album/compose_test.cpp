@@ -3,18 +3,15 @@
 // the panels in desktop/.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "album/compose.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 
 namespace {
 
-struct DibDeleter {
-  void operator()(uint8_t* p) const { DibFree(p); }
-};
-using Dib = std::unique_ptr<uint8_t, DibDeleter>;
+using Dib = DibBlock;
 
 constexpr ColorRef kBlue = MakeRgb(0, 0, 255);
 constexpr ColorRef kWhite = MakeRgb(255, 255, 255);

@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "desktop/desktop_background.h"
+#include "image/dib_block.h"
 
 namespace {
 
-struct DibDeleter {
-  void operator()(uint8_t* p) const { DibFree(p); }
-};
-using Dib = std::unique_ptr<uint8_t, DibDeleter>;
+using Dib = DibBlock;
 
 TEST(CalendarBackgroundCut, PartsOutsideThePictureAreBlackAndTheRestIsInPlace) {
   Dib dib(DibCreate24(10, 10));

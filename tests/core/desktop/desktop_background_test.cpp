@@ -5,16 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "image/dib.h"
+#include "image/dib_block.h"
 
 namespace {
 
-struct DibDeleter {
-  void operator()(uint8_t* p) const { DibFree(p); }
-};
-using Dib = std::unique_ptr<uint8_t, DibDeleter>;
+using Dib = DibBlock;
 
 // A picture whose pixel (x, y) encodes its own coordinates.
 ColorRef Coded(int x, int y) { return MakeRgb(unsigned(x), unsigned(y), 7); }

@@ -117,10 +117,16 @@ TEST_F(StartupProcessTest, OneInstanceOfEachMode) {
   EXPECT_FALSE(IsWindowVisible(trayWnd));
   EXPECT_TRUE(MutexExists(kTrayMutex));
 
+  // A second tray start ends, and the running one opens what a double click
+  // on its icon opens (DoubleClickModeL 2: the single-picture window).
   ChildProcess secondTray;
   ASSERT_TRUE(secondTray.Start(ProgramPath(), L""));
   ASSERT_TRUE(secondTray.WaitExit(kWait)) << "a second tray instance must end";
   EXPECT_TRUE(tray.Running());
+  HWND opened = tray.WaitWindow(L"#32770", L"墙纸设置", kWait);
+  ASSERT_NE(opened, nullptr) << "the running instance opened nothing";
+  PostMessageW(opened, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(opened); }, kWait));
 
   // The direct mode may run beside the tray.
   ChildProcess direct;

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "album/title_codec.h"
 #include "calendar/holiday_file.h"
 #include "calendar/pattern.h"
 #include "calendar/win/calendar_render.h"
@@ -23,6 +22,7 @@
 #include "calendar/win/holiday_dlg.h"
 #include "calendar/win/year_month_dlg.h"
 #include "res/resource.h"
+#include "settings/cp936_codec.h"
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
 #include "ui/app.h"

@@ -1,4 +1,4 @@
-#include "desktop/direct_wall_dlg.h"
+#include "desktop/win/direct_wall_dlg.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -12,6 +12,7 @@
 #include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
+#include "ui/raise.h"
 #include "ui/wait_cursor.h"
 
 namespace {
@@ -68,8 +69,7 @@ BOOL CDirectWallDlg::OnInitDialog() {
   io.RestorePlacement(settings::kDrectWindowData, hwnd());
   ui::SetMainWindow(hwnd());
   if (!instanceMark_.empty()) ui::MarkInstanceWindow(hwnd(), instanceMark_.c_str());
-  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ui::RaiseWindow(hwnd());
 
   if (FillProgramPaths(&paths_)) workFile_ = DirectWallFileFor(paths_.albumFolder, GetCurrentProcessId());
   const std::wstring spiFolder = io.Get(settings::kSpiFold);
