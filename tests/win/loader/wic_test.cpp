@@ -244,10 +244,9 @@ TEST_F(WicTest, DecodeToolReadsThemAndTurnsPhotos) {
   // A 16 x 8 photo stored lying down (8 x 16) with orientation 6.
   const fs::path stored = dir_.path() / "stored.jpg";
   {
-    uint8_t* dib = DibCreate24(8, 16);
-    ASSERT_NE(dib, nullptr);
-    ASSERT_TRUE(WriteJpegFile(dib, stored, 90));
-    DibFree(dib);
+    const DibBlock dib(DibCreate24(8, 16));
+    ASSERT_TRUE(dib);
+    ASSERT_TRUE(WriteJpegFile(dib.get(), stored, 90));
   }
   const Bytes jpeg = ReadFileBytes(stored.u8string());
   Bytes exif = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0,
