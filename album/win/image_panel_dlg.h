@@ -98,6 +98,12 @@ class CImagePanelDlg : public ui::Dialog {
   void OnMinMaxInfo(MINMAXINFO* info) const;
   bool OnKey(WPARAM key);
   void SetSizingBorder(bool on);
+  int32_t ResizeBandWidth() const;
+  LRESULT OnHitTest(LPARAM lp) const;
+  bool OnSetCursor(LPARAM lp) const;
+  void OnEdgePress(WPARAM hit, LPARAM lp);
+  void OnEdgeDrag(LPARAM lp);
+  void EndEdgeDrag();
   void SendToEditor(int command);
   POINT CursorFromMessage(LPARAM lp) const;
 
@@ -114,4 +120,9 @@ class CImagePanelDlg : public ui::Dialog {
   void SendToBottom();
 
   PanelEditor* editor_;
+  // A resize by an edge: the edge held, the window and the cursor (screen)
+  // at the press.
+  PanelEdge sizingEdge_ = PanelEdge::kNone;
+  PanelRect sizeStart_{};
+  POINT sizeFrom_{};
 };

@@ -141,6 +141,27 @@ TEST_F(CalendarEditorTest, MonthsOpenInCascadeAndDuplicatesAreReported) {
   EXPECT_EQ(Rect(2).top, 2 * h);
 }
 
+// A calendar window has no border the compositor could own: its window
+// rectangle is all client area, the rectangle the wallpaper composes it in.
+TEST_F(CalendarEditorTest, CalendarWindowsAreBorderlessAndAllClientArea) {
+  Add(3);
+  HWND w = editor_->Slot(0).hwnd();
+  EXPECT_FALSE(GetWindowLongPtrW(w, GWL_STYLE) & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME));
+  editor_->Slot(0).MoveTo(-40, 30);
+  const RECT r = Rect(0);
+  EXPECT_EQ(r.left, -40);
+  RECT client{};
+  GetClientRect(w, &client);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  EXPECT_EQ(origin.x, r.left);
+  EXPECT_EQ(origin.y, r.top);
+  EXPECT_EQ(client.right, r.right - r.left);
+  EXPECT_EQ(client.bottom, r.bottom - r.top);
+  for (POINT p : {POINT{r.left, r.top}, POINT{r.right - 1, r.bottom - 1}, POINT{r.left, r.bottom - 1}})
+    EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTCLIENT) << "no edge resizes a calendar";
+}
+
 TEST_F(CalendarEditorTest, ConfirmButtonFollowsTheOpenCalendars) {
   HWND toolbar = GetDlgItem(editor_->hwnd(), IDC_CAL_TOOLBAR);
   ASSERT_NE(toolbar, nullptr);
