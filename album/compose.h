@@ -30,6 +30,11 @@ struct ComposeRect {
   int32_t h = 0;
 };
 
+// The part `r` of `canvas` (clipped to it) as a canvas of its own over the
+// same pixels: whatever is drawn into it lands in that part and never
+// outside. Empty (no bits) when nothing of `r` lies inside.
+Canvas24 SubCanvas(const Canvas24& canvas, const ComposeRect& r);
+
 // Pixel (x, y) (y from the top) as a COLORREF; 0 outside.
 ColorRef CanvasPixel(const Canvas24& canvas, int32_t x, int32_t y);
 

@@ -141,3 +141,41 @@ uint8_t* RenderScaledWallpaper(const uint8_t* dib, WallScale scale, int screenWi
 std::wstring DirectWallFileFor(const std::wstring& albumFolder, unsigned long processId) {
   return albumFolder + L"DirectWall-" + std::to_wstring(processId) + L".BMP";
 }
+
+uint8_t* RenderScaledForMonitors(const uint8_t* dib, WallScale scale, const std::vector<ScreenRect>& monitors,
+                                 ColorRef background, size_t* bytes) {
+  if (monitors.empty()) return nullptr;
+  if (monitors.size() == 1)
+    return RenderScaledWallpaper(dib, scale, monitors[0].Width(), monitors[0].Height(), background, bytes);
+  std::vector<MonitorInfo> layout;
+  for (const ScreenRect& r : monitors) layout.push_back({r, false});
+  const ScreenRect all = VirtualScreen(layout);
+  uint8_t* out = DibCreate24(all.Width(), all.Height());
+  if (!out) return nullptr;
+  const uint64_t stride = DibStride(all.Width(), 24);
+  // The parts no monitor shows keep the desktop colour.
+  for (int32_t y = 0; y < all.Height(); ++y)
+    for (int32_t x = 0; x < all.Width(); ++x) {
+      uint8_t* p = DibBits(out) + uint64_t(y) * stride + uint64_t(x) * 3;
+      p[0] = uint8_t(RgbBlue(background));
+      p[1] = uint8_t(RgbGreen(background));
+      p[2] = uint8_t(RgbRed(background));
+    }
+  for (const ScreenRect& m : monitors) {
+    size_t partBytes = 0;
+    uint8_t* part = RenderScaledWallpaper(dib, scale, m.Width(), m.Height(), background, &partBytes);
+    if (!part) {
+      DibFree(out);
+      return nullptr;
+    }
+    const uint64_t from = DibStride(m.Width(), 24);
+    // Bottom-up rows: the part's row r is the canvas's row (height - bottom + r).
+    const int32_t left = m.left - all.left, bottom = m.bottom - all.top;
+    for (int32_t r = 0; r < m.Height(); ++r)
+      std::memcpy(DibBits(out) + uint64_t(all.Height() - bottom + r) * stride + uint64_t(left) * 3,
+                  DibBits(part) + uint64_t(r) * from, size_t(m.Width()) * 3);
+    DibFree(part);
+  }
+  *bytes = size_t(DibPackedSize(*DibHead(out)));
+  return out;
+}

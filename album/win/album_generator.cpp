@@ -10,6 +10,8 @@
 #include "album/compose.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/image_panel_dlg.h"
+#include "desktop/monitor_wallpaper.h"
+#include "desktop/monitors_win.h"
 #include "desktop/wallpaper.h"
 #include "image/dib.h"
 #include "image/progress_win.h"
@@ -52,6 +54,8 @@ class Generation {
   bool Compose();
   bool Background();
   bool CurrentWallpaper();
+  bool MonitorWallpaperPicture(const WallpaperInfo& info, const ScreenRect& slice, CDib* picture,
+                               std::wstring* loadedPath, bool* advanced);
   bool DrawWallpaperPicture(const uint8_t* dib, const WallpaperPlan& plan);
   void DrawPanels();
   bool ReadBack();
@@ -86,6 +90,10 @@ class Generation {
   HDC memory_ = nullptr;
   HBITMAP section_ = nullptr;
   HGDIOBJ previous_ = nullptr;
+  // The album covers every monitor: the virtual screen, whose top-left corner
+  // is the album's (0, 0).
+  std::vector<MonitorInfo> monitors_;
+  ScreenRect virtual_;
   Canvas24 canvas_;
   uint8_t* finished_ = nullptr;  // the read-back picture, header and bits
   std::wstring albumPath_;
@@ -134,7 +142,9 @@ bool Generation::Compose() {
   CSettingIO io;
   kabeHokan_ = io.Get(settings::kKabeHokanFlg) == 1;
   graphHokan_ = io.Get(settings::kGraphHokanFlg) == 1;
-  const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+  monitors_ = CurrentMonitors();
+  virtual_ = VirtualScreen(monitors_);
+  const int screenW = virtual_.Width(), screenH = virtual_.Height();
   SetStep(1);
 
   windowDc_ = Faulty(GenerationFault::kDeviceContext) ? nullptr : GetDC(editor_);
@@ -196,37 +206,68 @@ bool Generation::Background() {
 }
 
 bool Generation::CurrentWallpaper() {
-  WallpaperInfo info;
-  ZeroMemory(&info, sizeof info);
-  if (ReadWallpaper(&info) == -1) return Refuse(kWallpaperUnreadable);
+  std::vector<MonitorWallpaper> shown;
+  if (ReadMonitorWallpapers(&shown) == -1 || shown.empty()) return Refuse(kWallpaperUnreadable);
   SetStep(8);
 
+  // The pattern is one for the whole desktop, from the classic settings.
+  WallpaperInfo& first = shown.front().info;
   Label(L"正在显示样式");
-  if (info.pattern[0] != 0) {
+  if (first.pattern[0] != 0) {
     Advance();
-    FillPattern(canvas_, info.pattern, ColorRef(GetSysColor(COLOR_WINDOWTEXT)), ColorRef(GetSysColor(COLOR_BACKGROUND)));
+    FillPattern(canvas_, first.pattern, ColorRef(GetSysColor(COLOR_WINDOWTEXT)), ColorRef(GetSysColor(COLOR_BACKGROUND)));
     Advance();
   }
-  info.path[kPathChars - 1] = 0;
-  if (info.path[0] == 0) return true;
-
-  Label(L"正在显示墙纸");
-  uint8_t* dib = nullptr;
-  const int loaded = loader_ ? loader_->LoadPicture(info.path, &dib) : -1;
-  if (loaded < 0 || !dib) {
-    if (dib) DibFree(dib);
-    return Refuse(kWallpaperUnloadable);
-  }
+  // Each monitor shows the wallpaper laid out for its own size; a spanned
+  // one is laid out once over all of them.
   CDib picture;
-  if (!picture.Attach(dib, size_t(loaded), windowDc_)) return Refuse(kWallpaperNotTaken);
-  const DibSize size = picture.GetSize();
+  std::wstring loaded;
+  bool advanced = false;
+  for (MonitorWallpaper& m : shown) {
+    m.info.path[kPathChars - 1] = 0;
+    if (m.info.path[0] == 0) continue;
+    const bool span = m.info.tile == 0 && m.info.style == kStyleSpan;
+    const ScreenRect slice = span ? ScreenRect{0, 0, canvas_.width, canvas_.height}
+                                  : ScreenRect{m.monitor.rect.left - virtual_.left, m.monitor.rect.top - virtual_.top,
+                                               m.monitor.rect.right - virtual_.left, m.monitor.rect.bottom - virtual_.top};
+    if (!MonitorWallpaperPicture(m.info, slice, &picture, &loaded, &advanced)) return false;
+    if (span) break;
+  }
+  return true;
+}
+
+// Loads the monitor's picture (kept for the next monitor showing the same
+// one) and draws it laid out for the monitor's slice of the album.
+bool Generation::MonitorWallpaperPicture(const WallpaperInfo& info, const ScreenRect& slice, CDib* picture,
+                                         std::wstring* loadedPath, bool* advanced) {
+  Label(L"正在显示墙纸");
+  if (picture->IsEmpty() || *loadedPath != info.path) {
+    picture->Free();
+    uint8_t* dib = nullptr;
+    const int loaded = loader_ ? loader_->LoadPicture(info.path, &dib) : -1;
+    if (loaded < 0 || !dib) {
+      if (dib) DibFree(dib);
+      return Refuse(kWallpaperUnloadable);
+    }
+    if (!picture->Attach(dib, size_t(loaded), windowDc_)) return Refuse(kWallpaperNotTaken);
+    *loadedPath = info.path;
+  }
+  const DibSize size = picture->GetSize();
+  Canvas24 whole = canvas_;
+  canvas_ = SubCanvas(whole, {slice.left, slice.top, slice.Width(), slice.Height()});
   // A picture without pixels can neither be tiled nor placed: it is as
   // unreadable as a file no reader takes.
   const WallpaperPlan plan = PlanWallpaper(size.cx, size.cy, canvas_.width, canvas_.height, info.tile, info.style,
                                            info.originX, info.originY, back_.ignoreOrigin == 1, kabeHokan_);
-  if (plan.kind == WallpaperPlan::kUnusable) return Refuse(kWallpaperUnloadable);
-  Advance();
-  if (!DrawWallpaperPicture(picture.GetDib(), plan)) return Refuse(kWallpaperNotTaken);
+  bool ok = plan.kind != WallpaperPlan::kUnusable;
+  if (ok && !*advanced) {
+    Advance();
+    *advanced = true;
+  }
+  const bool drawn = ok && DrawWallpaperPicture(picture->GetDib(), plan);
+  canvas_ = whole;
+  if (!ok) return Refuse(kWallpaperUnloadable);
+  if (!drawn) return Refuse(kWallpaperNotTaken);
   return true;
 }
 
@@ -271,8 +312,8 @@ void Generation::DrawPanels() {
     if (graphHokan_) p.picture.Resize(p.curW, p.curH, LowerBar());
     PanelPlacement placement;
     placement.dib = p.picture.GetDib();
-    placement.x = p.posX;
-    placement.y = p.posY;
+    placement.x = p.posX - virtual_.left;
+    placement.y = p.posY - virtual_.top;
     placement.w = p.curW;
     placement.h = p.curH;
     placement.frame = p.frameWidth;

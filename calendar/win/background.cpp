@@ -6,6 +6,7 @@
 
 #include "album/win/hue_sat_dlg.h"
 #include "calendar/background_layout.h"
+#include "desktop/monitors_win.h"
 #include "image/dib.h"
 #include "image/dib_win.h"
 #include "loader/spi_host_win.h"
@@ -40,10 +41,11 @@ struct DibHolder {
 
 // Draws the picture into each rectangle of the layout over the section's
 // current content.
-bool DrawWallpaperPicture(const BackgroundRequest& rq, HDC mem) {
+bool DrawWallpaperPicture(const BackgroundRequest& rq, const WallpaperInfo& wallpaper, const ScreenRect& slice,
+                          HDC mem) {
   if (!rq.load) return true;
   uint8_t* raw = nullptr;
-  const int size = rq.load(rq.loadContext, rq.wallpaper.path, &raw);
+  const int size = rq.load(rq.loadContext, wallpaper.path, &raw);
   if (size < 0 || !raw) {
     DibFree(raw);
     ui::Warn(rq.owner, L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。");
@@ -58,18 +60,44 @@ bool DrawWallpaperPicture(const BackgroundRequest& rq, HDC mem) {
   }
   SetBar(rq.upperBar, 8);
   const DibSize s = picture.GetSize();
-  WallpaperLayoutInput in{rq.screenWidth, rq.screenHeight, s.cx, s.cy < 0 ? -s.cy : s.cy, rq.wallpaper.tile,
-                          rq.wallpaper.style, rq.wallpaper.originX, rq.wallpaper.originY, rq.ignoreOrigins};
+  WallpaperLayoutInput in{slice.Width(), slice.Height(), s.cx, s.cy < 0 ? -s.cy : s.cy, wallpaper.tile,
+                          wallpaper.style, wallpaper.originX, wallpaper.originY, rq.ignoreOrigins};
   const std::vector<WallpaperRect> rects = WallpaperLayout(in);
   SetRange(rq.lowerBar, 100);
   SetBar(rq.lowerBar, 0);
-  if (rq.interpolate && WallpaperStyleScales(rq.wallpaper.tile, rq.wallpaper.style) && rects.size() == 1) {
+  if (rq.interpolate && WallpaperStyleScales(wallpaper.tile, wallpaper.style) && rects.size() == 1) {
     // A failed resample still leaves the picture for the plain stretch.
     picture.Resize(rects[0].width, rects[0].height, rq.lowerBar);
   }
   SetBar(rq.lowerBar, 0);
-  for (const WallpaperRect& r : rects) picture.Draw(mem, r.x, r.y, r.width, r.height);
+  // Laid out for the monitor, shown only on it.
+  const int saved = SaveDC(mem);
+  IntersectClipRect(mem, slice.left, slice.top, slice.right, slice.bottom);
+  for (const WallpaperRect& r : rects) picture.Draw(mem, slice.left + r.x, slice.top + r.y, r.width, r.height);
+  RestoreDC(mem, saved);
   return true;
+}
+
+// Each monitor's record with its part of the picture.
+std::vector<std::pair<WallpaperInfo, ScreenRect>> ShownParts(const BackgroundRequest& rq) {
+  std::vector<std::pair<WallpaperInfo, ScreenRect>> parts;
+  const ScreenRect whole{0, 0, rq.screenWidth, rq.screenHeight};
+  if (rq.monitors.empty()) {
+    parts.push_back({rq.wallpaper, whole});
+    return parts;
+  }
+  std::vector<MonitorInfo> layout;
+  for (const MonitorWallpaper& m : rq.monitors) layout.push_back(m.monitor);
+  const ScreenRect all = VirtualScreen(layout);
+  for (const MonitorWallpaper& m : rq.monitors) {
+    if (m.info.tile == 0 && m.info.style == 22) {  // spanned over every monitor
+      parts.assign(1, {m.info, whole});
+      return parts;
+    }
+    const ScreenRect& r = m.monitor.rect;
+    parts.push_back({m.info, {r.left - all.left, r.top - all.top, r.right - all.left, r.bottom - all.top}});
+  }
+  return parts;
 }
 
 }  // namespace
@@ -137,11 +165,10 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
   memcpy(bits, DibBits(canvas.p), imageBytes);
   SetBar(rq.upperBar, 6);
 
-  // A wallpaper file that has gone away shows nothing on the desktop either.
-  const bool picture =
-      rq.wallpaper.path[0] != 0 && GetFileAttributesW(rq.wallpaper.path) != INVALID_FILE_ATTRIBUTES;
-  if (picture) {
-    if (!DrawWallpaperPicture(rq, gdi.mem)) return nullptr;
+  for (const auto& [wallpaper, slice] : ShownParts(rq)) {
+    // A wallpaper file that has gone away shows nothing on the desktop either.
+    const bool picture = wallpaper.path[0] != 0 && GetFileAttributesW(wallpaper.path) != INVALID_FILE_ATTRIBUTES;
+    if (picture && !DrawWallpaperPicture(rq, wallpaper, slice, gdi.mem)) return nullptr;
   }
   SetBar(rq.upperBar, 10);
   GdiFlush();
@@ -177,8 +204,9 @@ uint8_t* PrepareBackground(HWND owner, size_t* bytes) {
   rq.owner = owner;
   rq.interpolate = io.Get(settings::kKabeHokanFlg) == 1;
   rq.ignoreOrigins = io.Get(settings::kBackXYMushi) == 1;
-  rq.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  rq.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const ScreenRect all = VirtualScreen(CurrentMonitors());
+  rq.screenWidth = all.Width();
+  rq.screenHeight = all.Height();
   rq.desktopColour = GetSysColor(COLOR_BACKGROUND);
   rq.textColour = GetSysColor(COLOR_WINDOWTEXT);
   rq.load = LoadWithHost;
@@ -186,14 +214,20 @@ uint8_t* PrepareBackground(HWND owner, size_t* bytes) {
   rq.upperBar = progress.UpperBar();
   rq.lowerBar = progress.LowerBar();
   rq.label = progress.Text();
-  if (ReadWallpaper(&rq.wallpaper) == -1) {
+  if (ReadMonitorWallpapers(&rq.monitors) == -1 || rq.monitors.empty()) {
     ui::Warn(owner, L"读取当前墙纸信息失败。");
     host.UnloadPlugin(-1);
     return nullptr;
   }
+  rq.wallpaper = rq.monitors.front().info;
   uint8_t* dib = BuildBackground(rq, bytes);
   host.UnloadPlugin(-1);
   return dib;
+}
+
+POINT BackgroundOrigin() {
+  const ScreenRect all = VirtualScreen(CurrentMonitors());
+  return {all.left, all.top};
 }
 
 bool RunBackgroundCommand(HWND owner, CDib* background, int command, COLORREF* fillColour) {

@@ -354,7 +354,13 @@ void CCalendarDlg::GenerateCalendarWallpaper() {
   if (ui::Ask(hwnd(), L"按指定的位置生成墙纸。\n确定吗？") != IDYES) return;
   ui::WaitCursor wait;
   std::vector<PlacedCalendar> placed;
-  for (int i : BottomToTop(slots_)) placed.push_back({slots_[i]->WindowRect(), slots_[i]->style});
+  // In the background's coordinates, which start at the virtual screen's corner.
+  const POINT origin = BackgroundOrigin();
+  for (int i : BottomToTop(slots_)) {
+    RECT at = slots_[i]->WindowRect();
+    OffsetRect(&at, -origin.x, -origin.y);
+    placed.push_back({at, slots_[i]->style});
+  }
   if (WriteCalendarWallpaper(hwnd(), background_, placed, *holidays_, style_.useWaku == 1)) CloseCalendarEditor();
 }
 
