@@ -35,14 +35,6 @@ void SetProgress(const CProgressDlg& progress, int position) {
   SendMessageW(progress.Bar(), PBM_SETPOS, WPARAM(position), 0);
 }
 
-// A window placement read back from the registry is outside input: never
-// let it open the window hidden.
-void ApplyPlacement(HWND hwnd, WINDOWPLACEMENT wp) {
-  if (wp.showCmd != SW_SHOWMAXIMIZED && wp.showCmd != SW_SHOWMINIMIZED) wp.showCmd = SW_SHOWNORMAL;
-  wp.flags = 0;
-  SetWindowPlacement(hwnd, &wp);
-}
-
 // True when `path` fits the source path (259 characters and the terminator).
 bool FitsSourcePath(const wchar_t* path) { return wcslen(path) < kPathChars; }
 
@@ -73,8 +65,9 @@ BOOL CDirectWallDlg::OnInitDialog() {
   SendMessageW(hwnd(), WM_SETICON, ICON_BIG,
                reinterpret_cast<LPARAM>(LoadIconW(ui::Instance(), MAKEINTRESOURCEW(IDR_MAINFRAME))));
   CSettingIO io;
-  WINDOWPLACEMENT wp{};
-  if (io.ReadPlacement(settings::kDrectWindowData, &wp)) ApplyPlacement(hwnd(), wp);
+  // The shared restore: a window closed while minimised comes back normal,
+  // never as a button on the task bar that looks like nothing opened.
+  io.RestorePlacement(settings::kDrectWindowData, hwnd());
   ui::SetMainWindow(hwnd());
   if (!instanceMark_.empty()) ui::MarkInstanceWindow(hwnd(), instanceMark_.c_str());
   SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -32,6 +32,45 @@ constexpr const wchar_t* kWallpaperUnreadable = L"读取当前墙纸信息失败
 constexpr const wchar_t* kWallpaperUnloadable =
     L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。";
 constexpr const wchar_t* kWallpaperNotTaken = L"释放当前墙纸图像失败。";
+constexpr const wchar_t* kPanelsBusy = L"存在正处在编辑过程中的图像。请中断编辑过程后再生成相册。";
+
+int CountPictures(CImagePanelDlg* const* panels, int count) {
+  int pictures = 0;
+  for (int i = 0; i < count; ++i)
+    if (panels[i] && panels[i]->path[0]) ++pictures;
+  return pictures;
+}
+
+bool AnyPanelBusy(CImagePanelDlg* const* panels, int count) {
+  for (int i = 0; i < count; ++i)
+    if (panels[i] && panels[i]->path[0] && panels[i]->busy) return true;
+  return false;
+}
+
+// The panels belong to the tray's window, not to the editor, so a dialog of
+// the editor leaves them usable. While the title is asked for they take no
+// input; each gets back the state it had.
+class PanelInputOff {
+ public:
+  PanelInputOff(CImagePanelDlg* const* panels, int count) {
+    for (int i = 0; i < count; ++i) {
+      HWND h = panels[i] ? panels[i]->hwnd() : nullptr;
+      if (h && IsWindowEnabled(h)) {
+        EnableWindow(h, FALSE);
+        disabled_.push_back(h);
+      }
+    }
+  }
+  ~PanelInputOff() {
+    for (HWND h : disabled_)
+      if (IsWindow(h)) EnableWindow(h, TRUE);
+  }
+  PanelInputOff(const PanelInputOff&) = delete;
+  PanelInputOff& operator=(const PanelInputOff&) = delete;
+
+ private:
+  std::vector<HWND> disabled_;
+};
 
 // One run of the generation. Everything it creates is released by the
 // destructor, so every way out (success or any failure) leaves nothing behind.
@@ -106,21 +145,32 @@ GenerateResult Generation::Fail(const wchar_t* text) {
 
 GenerationReport Generation::Run() {
   GenerationReport report;
-  int pictures = 0;
-  for (int i = 0; i < count_; ++i)
-    if (panels_[i] && panels_[i]->path[0]) ++pictures;
-  if (pictures == 0) {
+  if (CountPictures(panels_, count_) == 0) {
     ui::Warn(editor_, kNoPictures);
     report.result = GenerateResult::kNoPictures;
     return report;
   }
   {
+    PanelInputOff off(panels_, count_);
     CAlbumTitleDlg dlg(L"", editor_);
     if (dlg.DoModal() != IDOK) {
       report.result = GenerateResult::kCancelled;
       return report;
     }
     title_ = dlg.title();
+  }
+  // Whatever reached the panels while the title was asked for (a browser
+  // adding one, a message sent to one) counts: taken again, not remembered.
+  const int pictures = CountPictures(panels_, count_);
+  if (pictures == 0) {
+    ui::Warn(editor_, kNoPictures);
+    report.result = GenerateResult::kNoPictures;
+    return report;
+  }
+  if (AnyPanelBusy(panels_, count_)) {
+    ui::Warn(editor_, kPanelsBusy);
+    report.result = GenerateResult::kFailed;
+    return report;
   }
 
   ui::WaitCursor wait;

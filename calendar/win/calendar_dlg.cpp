@@ -195,15 +195,17 @@ void CCalendarDlg::AddYear(int year) {
 
 void CCalendarDlg::RestyleCalendars() {
   ui::WaitCursor wait;
+  bool kept = false;  // a calendar that could not take its new picture
   for (int i : BottomToTop(slots_)) {
     CCalendarPanelDlg& panel = *slots_[i];
     CalendarStyle copy = style_;
     copy.year = panel.style.year;
     copy.month = panel.style.month;
     uint8_t* dib = RenderCalendar(hwnd(), &copy, *holidays_);
-    if (!dib) return;
-    panel.Restyle(dib, size_t(DibPackedSize(*DibHead(dib))), copy);
+    if (!dib) break;  // the renderer has said why
+    if (!panel.Restyle(dib, size_t(DibPackedSize(*DibHead(dib))), copy)) kept = true;
   }
+  if (kept) ui::Warn(hwnd(), L"无法更改日历样式，保留原来的日历。");
 }
 
 void CCalendarDlg::Arrange(int command) {

@@ -22,6 +22,8 @@ void Step(HWND bar, int* pos) {
   if (bar) SendMessageW(bar, PBM_SETPOS, WPARAM(*pos), 0);
 }
 
+WallpaperApplier g_apply = nullptr;
+
 struct DibHolder {
   uint8_t* p = nullptr;
   ~DibHolder() { DibFree(p); }
@@ -102,11 +104,15 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
   SetWindowTextW(progress.Text(), L"正在变换墙纸");
   Step(progress.UpperBar(), &pos);
   // A wallpaper that the system refused is a failure: the arrangement stays
-  // open so that nothing is lost.
-  if (!ApplyWallpaper(paths.wallpaperFile, kWallpaperCentre)) {
-    ui::Warn(owner, L"生成墙纸文件失败。");
+  // open so that nothing is lost. The file was made; the message says what
+  // did not work.
+  const WallpaperApplier apply = g_apply ? g_apply : ApplyWallpaper;
+  if (!apply(paths.wallpaperFile, kWallpaperCentre)) {
+    ui::Warn(owner, L"无法设置墙纸。");
     return false;
   }
   Step(progress.UpperBar(), &pos);
   return true;
 }
+
+void SetCalendarWallpaperApplierForTest(WallpaperApplier apply) { g_apply = apply; }
