@@ -1,8 +1,8 @@
 #include "desktop/monitor_layout.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "image/canvas24.h"
 #include "image/dib.h"
 
 ScreenRect VirtualScreen(const std::vector<MonitorInfo>& monitors) {
@@ -41,17 +41,6 @@ ScreenRect PictureSlice(const std::vector<MonitorInfo>& monitors, int i, int32_t
 }
 
 uint8_t* CutSlice(const uint8_t* dib, const ScreenRect& r) {
-  if (!dib || !DibIsCanonical24(dib) || r.Empty()) return nullptr;
-  const DibHeader& h = *DibHead(dib);
-  const int32_t height = int32_t(DibAbsHeight(h));
-  if (r.left < 0 || r.top < 0 || r.right > h.width || r.bottom > height) return nullptr;
-  uint8_t* out = DibCreate24(r.Width(), r.Height());
-  if (!out) return nullptr;
-  const uint64_t from = DibStride(h.width, 24), to = DibStride(r.Width(), 24);
-  // Rows are bottom-up in both: the slice's bottom row is the picture's row
-  // (height - r.bottom) in memory.
-  for (int32_t row = 0; row < r.Height(); ++row)
-    std::memcpy(DibBits(out) + uint64_t(row) * to,
-                DibBits(dib) + uint64_t(height - r.bottom + row) * from + uint64_t(r.left) * 3, size_t(r.Width()) * 3);
-  return out;
+  if (!dib || r.Empty()) return nullptr;
+  return CopyPicturePart(dib, {r.left, r.top, r.Width(), r.Height()});
 }

@@ -10,6 +10,7 @@ constexpr const wchar_t* kLinePadding = L"        ";
 }  // namespace
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
+MessageBoxHook CurrentMessageBoxHook() { return Hook(); }
 
 std::wstring WidenLines(const std::wstring& text) {
   std::wstring out;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "album/album_win.h"
+#include "album/win/album_win.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/jpeg_quality_dlg.h"
 #include "desktop/wallpaper.h"
@@ -13,12 +13,15 @@
 #include "loader/load_error_win.h"
 #include "loader/loader.h"
 #include "res/resource.h"
+#include "settings/program_paths_win.h"
 #include "settings/setting_io_win.h"
 #include "ui/dpi.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
+#include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
+#include "ui/raise.h"
 #include "ui/spin.h"
 #include "ui/wait_cursor.h"
 
@@ -79,8 +82,7 @@ BOOL CAlbumListDlg::OnInitDialog() {
   ui::AnchorInit(hwnd(), anchors_);
   RestorePlacement();
   ShowWindow(hwnd(), SW_SHOW);
-  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ui::RaiseWindow(hwnd());
   ui::AnchorApply(hwnd(), anchors_);
   EnableActions();
 
@@ -379,9 +381,11 @@ void CAlbumListDlg::OnSave() {
   int type = 0;
   std::wstring target;
   if (!AskSaveTarget(*record, &type, &target)) return;
-  // A loader without plug-ins: it knows album files itself.
+  // A loader without plug-ins: it knows album files itself. Reading and
+  // writing run off this thread so that the list keeps answering.
   uint8_t* dib = nullptr;
-  const int bytes = LoadPicture(album, &dib, 0, nullptr, 0, nullptr, nullptr);
+  int bytes = 0;
+  ui::RunJob(hwnd(), [&](ui::JobContext&) { bytes = LoadPicture(album, &dib, 0, nullptr, 0, nullptr, nullptr); });
   if (bytes < 0) {
     ShowLoadErrorBox(hwnd(), bytes);
     return;
@@ -396,10 +400,10 @@ void CAlbumListDlg::OnSave() {
     }
     quality = dlg.quality();
   }
-  AlbumExportResult result;
+  AlbumExportResult result = AlbumExportResult::kOk;
   {
     ui::WaitCursor wait;
-    result = ExportAlbumPicture(dib, size_t(bytes), target, type, quality);
+    ui::RunJob(hwnd(), [&](ui::JobContext&) { result = ExportAlbumPicture(dib, size_t(bytes), target, type, quality); });
   }
   DibFree(dib);
   if (result == AlbumExportResult::kConvertFailed)

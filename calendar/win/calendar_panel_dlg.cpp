@@ -7,6 +7,7 @@
 #include "image/dib.h"
 #include "res/resource.h"
 #include "ui/app.h"
+#include "ui/raise.h"
 
 namespace {
 bool g_copyFault = false;
@@ -162,8 +163,7 @@ BOOL CCalendarPanelDlg::OnInitDialog() {
 
 void CCalendarPanelDlg::OnFocus() {
   stackRank = -1;
-  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ui::RaiseWindow(hwnd(), ui::Raise::kNoActivate);
   Notify(kCmdCalendarFocus);
 }
 

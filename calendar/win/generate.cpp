@@ -9,6 +9,7 @@
 #include "desktop/wallpaper.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/dib_win.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
@@ -24,11 +25,6 @@ void Step(HWND bar, int* pos) {
 
 WallpaperApplier g_apply = nullptr;
 
-struct DibHolder {
-  uint8_t* p = nullptr;
-  ~DibHolder() { DibFree(p); }
-};
-
 }  // namespace
 
 uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
@@ -40,7 +36,7 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
   if (!out) return nullptr;
   for (const PlacedCalendar& c : calendars) {
     const int left = c.window.left, top = c.window.top;
-    const int width = c.window.right - c.window.left, height = c.window.bottom - c.window.top;
+    int width = c.window.right - c.window.left, height = c.window.bottom - c.window.top;
     // Drawn over the filtered background under the window; the renderer
     // clips that to the picture (black beyond the screen's edges), so a
     // calendar partly off the screen never reads outside it and its key
@@ -49,9 +45,14 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
     // window paints with.
     CalendarStyle copy = c.style;
     const CalendarBackdrop backdrop{&background, left, top};
-    DibHolder month;
-    month.p = RenderCalendar(owner, &copy, holidays, &backdrop);
-    if (month.p) DibPaste(out, month.p, left, top);
+    const DibBlock month(RenderCalendar(owner, &copy, holidays, &backdrop));
+    if (month) DibPaste(out, month.get(), left, top);
+    // A calendar placed without a window (a redraw for a new month) is as
+    // large as its picture.
+    if (width == 0 && height == 0) {
+      width = copy.width;
+      height = copy.height;
+    }
     if (frames) DibFrame(out, left, top, width, height, c.style.colWaku & 0xFFFFFF);
     Step(bar, barPos);
   }
@@ -68,9 +69,9 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
   for (int i = 0; i < 5; ++i) Step(progress.UpperBar(), &pos);
 
   SetWindowTextW(progress.Text(), L"正在生成墙纸信息");
-  DibHolder picture;
-  picture.p = ComposeCalendarWallpaper(owner, background, calendars, holidays, frames, progress.UpperBar(), &pos);
-  if (!picture.p) {
+  const DibBlock picture(
+      ComposeCalendarWallpaper(owner, background, calendars, holidays, frames, progress.UpperBar(), &pos));
+  if (!picture) {
     ui::Warn(owner, L"生成墙纸信息读取内存\n发生错误。");
     return false;
   }
@@ -88,14 +89,14 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
   if (CurrentMonitors().size() > 1) {
     for (int i = 0; i < 4; ++i) Step(progress.UpperBar(), &pos);
     SetWindowTextW(progress.Text(), L"正在变换墙纸");
-    if (!SetComposedWallpaper(picture.p, paths.wallpaperFile)) {
+    if (!SetComposedWallpaper(picture.get(), paths.wallpaperFile)) {
       ui::Warn(owner, L"生成墙纸文件失败。");
       return false;
     }
     Step(progress.UpperBar(), &pos);
     return true;
   }
-  if (!WriteBmpFile(paths.wallpaperFile, picture.p, size_t(DibPackedSize(*DibHead(picture.p))))) {
+  if (!WriteBmpFile(paths.wallpaperFile, picture.get(), size_t(DibPackedSize(*DibHead(picture.get()))))) {
     ui::Warn(owner, L"生成墙纸文件失败。");
     return false;
   }
@@ -116,3 +117,22 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
 }
 
 void SetCalendarWallpaperApplierForTest(WallpaperApplier apply) { g_apply = apply; }
+
+bool WriteCalendarWallpaperQuietly(CDib& background, const std::vector<PlacedCalendar>& calendars,
+                                   const HolidayTable& holidays, bool frames, const std::filesystem::path& file) {
+  const DibBlock picture(ComposeCalendarWallpaper(nullptr, background, calendars, holidays, frames));
+  if (!picture) return false;
+  // Over several monitors each one gets its slice again.
+  if (CurrentMonitors().size() > 1) return SetComposedWallpaper(picture.get(), file.wstring());
+  // Written beside the file and moved over it, so that a failed write leaves
+  // the wallpaper as it was.
+  std::filesystem::path fresh = file;
+  fresh += L".new";
+  if (!WriteBmpFile(fresh, picture.get(), size_t(DibPackedSize(*DibHead(picture.get()))))) return false;
+  if (!MoveFileExW(fresh.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileW(fresh.c_str());
+    return false;
+  }
+  const WallpaperApplier apply = g_apply ? g_apply : ApplyWallpaper;
+  return apply(file.c_str(), kWallpaperCentre);
+}

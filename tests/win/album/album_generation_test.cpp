@@ -392,7 +392,7 @@ TEST_F(GenerationTest, PanelsAreHeldWhileTheTitleIsAskedAndCountedAgainAfterIt) 
     const wchar_t* message;
   } cases[] = {
       {"all deleted", [](CImagePanelDlg& p) { p.Delete(); }, GenerateResult::kNoPictures, L"没有任何图像…(；；)"},
-      {"one busy", [](CImagePanelDlg& p) { p.busy = 1; }, GenerateResult::kFailed,
+      {"one busy", [](CImagePanelDlg& p) { p.SetBusy(true); }, GenerateResult::kFailed,
        L"存在正处在编辑过程中的图像。请中断编辑过程后再生成相册。"},
   };
   for (const Case& c : cases) {
@@ -423,7 +423,7 @@ TEST_F(GenerationTest, PanelsAreHeldWhileTheTitleIsAskedAndCountedAgainAfterIt) 
       if (p->hwnd()) {
         EXPECT_TRUE(IsWindowEnabled(p->hwnd())) << "input comes back";
       }
-      p->busy = 0;
+      p->SetBusy(false);
     }
   }
 }

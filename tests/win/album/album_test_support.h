@@ -13,6 +13,7 @@
 #include "settings/setting_io_win.h"
 #include "tests/support/message_recorder_win.h"
 #include "ui/common_dialogs.h"
+#include "ui/job_runner.h"
 #include "ui/message_box.h"
 
 namespace album_test {
@@ -131,6 +132,9 @@ class ModalAnswer {
       if (dlg) {
         self->answered = true;
         self->act_(dlg);
+      } else if (ui::JobRunning()) {
+        // Read by a job's loop before the dialog came: ask the next loop.
+        PostMessageW(hwnd, kAnswer, 0, 0);
       }
       return 0;
     }

@@ -16,6 +16,7 @@ namespace {
 
 TEST(TrayProgram, RemovesTheWallpaperAndExits) {
   testdesk::WallpaperGuard wallpaper;
+  testdesk::SettingsGuard firstStart({settings::kTrayHintShown.key});  // the program's first start
   std::string folder = TempDir("tray-exe");
   std::string bmp = folder + "\\wall.bmp";
   WriteFileBytes(bmp, BmpFileBytes(EncodeUncompressed(RandomPicture(8, 8, 3), 24)));

@@ -14,6 +14,7 @@
 #include "calendar/win/calendar_panel_dlg.h"
 #include "calendar/win/calendar_render.h"
 #include "calendar/win/generate.h"
+#include "desktop/desktop_background.h"
 #include "image/dib.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
@@ -56,6 +57,7 @@ class CalendarEditorTest : public ::testing::Test {
   void SetUp() override {
     ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
       messages_.push_back(c.text);
+      types_.push_back(c.type);
       return answer_;
     });
     SetCalendarRandom([] { return 4321; });
@@ -65,6 +67,7 @@ class CalendarEditorTest : public ::testing::Test {
     ASSERT_TRUE(editor_->Create());
     ASSERT_NE(editor_->hwnd(), nullptr);
     messages_.clear();  // the holiday file may be missing here
+    types_.clear();
   }
   void TearDown() override {
     editor_.reset();
@@ -98,6 +101,7 @@ class CalendarEditorTest : public ::testing::Test {
   std::unique_ptr<CCalendarDlg> editor_;
   HWND previousMain_ = nullptr;
   std::vector<std::wstring> messages_;
+  std::vector<UINT> types_;
   int answer_ = IDOK;
 };
 
@@ -281,6 +285,7 @@ TEST_F(CalendarEditorTest, LeavingWithCalendarsAsksAndNoKeepsThem) {
   editor_->RunCommand(ID_CAL_LEAVE);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], L"正在编辑的日历将被放弃。\n确定吗？");
+  EXPECT_EQ(types_[0], UINT(MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL));
   EXPECT_EQ(editor_->OpenCount(), 1);
   EXPECT_NE(editor_->hwnd(), nullptr);
 }
@@ -294,6 +299,7 @@ TEST_F(CalendarEditorTest, GeneratingWithNoCalendarOrANoChangesNothing) {
   editor_->RunCommand(ID_CAL_GENERATE);
   ASSERT_EQ(messages_.size(), 2u);
   EXPECT_EQ(messages_[1], L"按指定的位置生成墙纸。\n确定吗？");
+  EXPECT_EQ(types_[1], UINT(MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL)) << "the confirmation is system-modal";
   EXPECT_NE(editor_->hwnd(), nullptr);
 }
 

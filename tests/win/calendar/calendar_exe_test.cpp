@@ -84,6 +84,7 @@ class CalendarProgramTest : public ::testing::Test {
   }
 
   testdesk::WallpaperGuard wallpaper_;  // restored after the files above
+  testdesk::SettingsGuard firstStart_{{settings::kTrayHintShown.key}};  // the program's first start
   ChildProcess program_;
   fs::path dir_, exe_;
   std::wstring wallpaperFile_;

@@ -1,4 +1,4 @@
-#include "album/album_win.h"
+#include "album/win/album_win.h"
 
 #include <cwchar>
 #include <string>
@@ -7,6 +7,7 @@
 #include "desktop/monitors_win.h"
 #include "desktop/wallpaper.h"
 #include "image/dib.h"
+#include "settings/program_paths_win.h"
 
 AlbumWriteResult WriteNewAlbum(const uint8_t* dib, int screenBits, std::wstring_view title,
                                std::filesystem::path* written, const std::function<void()>& beforePayload) {
