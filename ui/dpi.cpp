@@ -1,7 +1,11 @@
 #include "ui/dpi.h"
 
+#include "ui/gdi.h"
+
 namespace ui {
 namespace {
+
+UINT g_dpiForTest = 0;
 
 // The user32 functions of later systems, or null where they are missing.
 template <typename F>
@@ -26,6 +30,7 @@ bool EnableDpiAwareness() {
 }
 
 UINT SystemDpi() {
+  if (g_dpiForTest) return g_dpiForTest;
   HDC screen = GetDC(nullptr);
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
   if (screen) ReleaseDC(nullptr, screen);
@@ -33,6 +38,7 @@ UINT SystemDpi() {
 }
 
 UINT WindowDpi(HWND hwnd) {
+  if (g_dpiForTest) return g_dpiForTest;
   using ForWindow = UINT(WINAPI*)(HWND);
   static const auto forWindow = User32<ForWindow>("GetDpiForWindow");
   if (hwnd && forWindow) {
@@ -52,5 +58,38 @@ int SystemMetricForDpi(int index, UINT dpi) {
 }
 
 int SmallIconSide(HWND hwnd) { return ScaleToDpi(16, WindowDpi(hwnd)); }
+
+void SetDpiForTest(UINT dpi) { g_dpiForTest = dpi; }
+
+HIMAGELIST LoadImageStripForDpi(HINSTANCE instance, const wchar_t* resource, int side, COLORREF mask, UINT dpi) {
+  if (dpi == kBaseDpi || side <= 0)
+    return ImageList_LoadImageW(instance, resource, side, 0, mask, IMAGE_BITMAP, LR_CREATEDIBSECTION);
+  const Bitmap strip(static_cast<HBITMAP>(LoadImageW(instance, resource, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  BITMAP described{};
+  if (!strip || !GetObjectW(strip.get(), sizeof described, &described) || described.bmHeight <= 0) return nullptr;
+  const int count = described.bmWidth / side;
+  const int scaled = ScaleToDpi(side, dpi);
+  if (count <= 0 || scaled <= 0) return nullptr;
+  const ScreenDc screen(nullptr);
+  const MemoryDc from(screen.get()), to(screen.get());
+  DibSection big = CreateDibSection24(screen.get(), scaled * count, scaled);
+  if (!from || !to || !big) return nullptr;
+  {
+    const SelectScope in(from.get(), strip.get()), out(to.get(), big.get());
+    if (!in.ok() || !out.ok()) return nullptr;
+    // Whole pixels only: a blend would give the ground's edge other colours
+    // that the mask does not take away.
+    SetStretchBltMode(to.get(), COLORONCOLOR);
+    if (!StretchBlt(to.get(), 0, 0, scaled * count, scaled, from.get(), 0, 0, side * count, side, SRCCOPY))
+      return nullptr;
+  }
+  HIMAGELIST list = ImageList_Create(scaled, scaled, ILC_COLOR24 | ILC_MASK, count, 0);
+  if (!list) return nullptr;
+  if (ImageList_AddMasked(list, big.get(), mask) < 0) {
+    ImageList_Destroy(list);
+    return nullptr;
+  }
+  return list;
+}
 
 }  // namespace ui

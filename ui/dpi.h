@@ -7,6 +7,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 namespace ui {
 
@@ -31,5 +32,24 @@ int SystemMetricForDpi(int index, UINT dpi);
 
 // The side of a small icon (16 pixels at 96 DPI) for `hwnd`'s DPI.
 int SmallIconSide(HWND hwnd);
+
+// Test seam: while `dpi` is not 0, SystemDpi and WindowDpi answer it (Wine
+// runs at one DPI per session; this shows what a window does at another).
+void SetDpiForTest(UINT dpi);
+// SetDpiForTest for one scope; the system's answer comes back after it.
+class DpiForTest {
+ public:
+  explicit DpiForTest(UINT dpi) { SetDpiForTest(dpi); }
+  ~DpiForTest() { SetDpiForTest(0); }
+  DpiForTest(const DpiForTest&) = delete;
+  DpiForTest& operator=(const DpiForTest&) = delete;
+};
+
+// An image list of the bitmap resource `resource`, a strip of square images
+// `side` pixels high at 96 DPI whose ground `mask` is transparent, for `dpi`:
+// at 96 DPI the bitmap as it is, at any other its images scaled to the DPI's
+// side, each pixel repeated (so the ground keeps its exact colour and the
+// mask holds). Null when the bitmap cannot be loaded. The caller destroys it.
+HIMAGELIST LoadImageStripForDpi(HINSTANCE instance, const wchar_t* resource, int side, COLORREF mask, UINT dpi);
 
 }  // namespace ui

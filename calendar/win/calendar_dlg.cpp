@@ -22,6 +22,7 @@
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
+#include "ui/dpi.h"
 #include "ui/message_box.h"
 #include "ui/raise.h"
 #include "ui/wait_cursor.h"
@@ -123,7 +124,9 @@ bool CCalendarDlg::CreateToolbar() {
     buttons[i].iString = first + i;
   }
   if (!SendMessageW(toolbar_, TB_ADDBUTTONSW, 3, LPARAM(buttons))) return false;
-  SendMessageW(toolbar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(38, 30));
+  // Sized for 96 DPI; at another DPI the buttons keep their size on screen.
+  const UINT dpi = ui::WindowDpi(hwnd());
+  SendMessageW(toolbar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(ui::ScaleToDpi(38, dpi), ui::ScaleToDpi(30, dpi)));
   SendMessageW(toolbar_, TB_AUTOSIZE, 0, 0);
   return true;
 }
