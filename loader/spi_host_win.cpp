@@ -26,15 +26,6 @@ constexpr int kVersionTextSize = 80;
 
 int WINAPI NeverStop(int, int, LONG_PTR) { return 0; }
 
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-  FARPROC p = GetProcAddress(module, name);
-  Fn fn;
-  static_assert(sizeof fn == sizeof p, "entry points are plain code pointers");
-  std::memcpy(&fn, &p, sizeof fn);
-  return fn;
-}
-
 // Wide text to the ANSI code page; false when a character had to be
 // replaced.
 bool ToAnsi(const std::wstring& text, std::string* out) {
@@ -189,20 +180,20 @@ void CSpiHost::ClearEntryPoints() {
 bool CSpiHost::BindRecord(SpiPlugin& plugin) {
   ClearEntryPoints();
   if (!plugin.module) return false;
-  getPluginInfo_ = Entry<SpiGetPluginInfoFn>(plugin.module, "GetPluginInfo");
-  isSupported_ = Entry<SpiIsSupportedFn>(plugin.module, "IsSupported");
+  getPluginInfo_ = ui::LibraryEntry<SpiGetPluginInfoFn>(plugin.module, "GetPluginInfo");
+  isSupported_ = ui::LibraryEntry<SpiIsSupportedFn>(plugin.module, "IsSupported");
   if (!getPluginInfo_ || !isSupported_) return false;
   if (InfoText(getPluginInfo_, 0, kVersionTextSize) == kSpiImageVersion) {
     plugin.isArchive = 0;
-    getPictureInfo_ = Entry<SpiGetPictureInfoFn>(plugin.module, "GetPictureInfo");
-    getPicture_ = Entry<SpiGetPictureFn>(plugin.module, "GetPicture");
-    getPreview_ = Entry<SpiGetPreviewFn>(plugin.module, "GetPreview");
+    getPictureInfo_ = ui::LibraryEntry<SpiGetPictureInfoFn>(plugin.module, "GetPictureInfo");
+    getPicture_ = ui::LibraryEntry<SpiGetPictureFn>(plugin.module, "GetPicture");
+    getPreview_ = ui::LibraryEntry<SpiGetPreviewFn>(plugin.module, "GetPreview");
     return getPictureInfo_ && getPicture_ && getPreview_;
   }
   plugin.isArchive = 1;
-  getArchiveInfo_ = Entry<SpiGetArchiveInfoFn>(plugin.module, "GetArchiveInfo");
-  getFileInfo_ = Entry<SpiGetFileInfoFn>(plugin.module, "GetFileInfo");
-  getFile_ = Entry<SpiGetFileFn>(plugin.module, "GetFile");
+  getArchiveInfo_ = ui::LibraryEntry<SpiGetArchiveInfoFn>(plugin.module, "GetArchiveInfo");
+  getFileInfo_ = ui::LibraryEntry<SpiGetFileInfoFn>(plugin.module, "GetFileInfo");
+  getFile_ = ui::LibraryEntry<SpiGetFileFn>(plugin.module, "GetFile");
   return getArchiveInfo_ && getFileInfo_ && getFile_;
 }
 
