@@ -13,6 +13,7 @@
 #include "loader/load_error_win.h"
 #include "loader/pe_machine.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/file_io.h"
 #include "ui/system_library.h"
 
@@ -384,21 +385,21 @@ int CSpiHost::Decode(int index, const std::filesystem::path& path, const uint8_t
   }
   const size_t tableBytes = 4 * size_t(outEntries);
   const size_t total = sizeof(DibHeader) + tableBytes + bitsBytesUsed;
-  uint8_t* block = DibAlloc(total);
+  DibBlock block(DibAlloc(total));
   if (!block) return kLoadPluginBuffer;
-  std::memcpy(block, &out, sizeof out);
-  std::memset(block + sizeof out, 0, tableBytes);
-  std::memcpy(block + sizeof out, infoBytes + tableFrom, 4 * tableEntries);
-  std::memcpy(block + sizeof out + tableBytes, bitsBytes, bitsBytesUsed);
+  uint8_t* to = block.get();
+  std::memcpy(to, &out, sizeof out);
+  std::memset(to + sizeof out, 0, tableBytes);
+  std::memcpy(to + sizeof out, infoBytes + tableFrom, 4 * tableEntries);
+  std::memcpy(to + sizeof out + tableBytes, bitsBytes, bitsBytesUsed);
   if (!rle) {
-    *dib = block;
+    *dib = block.release();
     return int(total);
   }
   // A run-length stream is usually shorter than the rows it encodes, and
   // every consumer expects a block that holds all the rows its header
   // implies: such pictures leave the host decoded to 24 bits.
-  uint8_t* decoded = DibConvertTo24(block, total);
-  DibFree(block);
+  uint8_t* decoded = DibConvertTo24(block.get(), total);
   if (!decoded) return kLoadPluginBuffer;
   *dib = decoded;
   return int(DibPackedSize(*DibHead(decoded)));
