@@ -9,6 +9,7 @@
 #include "desktop/monitor_layout.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/resize.h"
 #include "tools/shots/scene.h"
 
@@ -92,15 +93,16 @@ SHOT_SCENE("album-two-monitors") {
   // The album as the generation composes it over the virtual screen: its
   // corner is the virtual screen's, every panel lands where the user put it.
   const ScreenRect all = VirtualScreen(kTwoMonitors);
-  uint8_t* album = DibCreate24(all.Width(), all.Height());
-  if (!album) return nullptr;
-  Canvas24 canvas = CanvasOfDib(album);
+  const DibBlock album(DibCreate24(all.Width(), all.Height()));
+  const DibBlock shown(DibCreate24(all.Width(), all.Height()));
+  if (!album || !shown) return nullptr;
+  Canvas24 canvas = CanvasOfDib(album.get());
   FillCanvas(canvas, MakeRgb(58, 110, 165));
   for (const ScenePhoto& p : kSpread) {
-    uint8_t* photo = MakeFixturePhoto(p.width, p.height, p.seed);
+    const DibBlock photo(MakeFixturePhoto(p.width, p.height, p.seed));
     if (!photo) continue;
     PanelPlacement panel;
-    panel.dib = photo;
+    panel.dib = photo.get();
     panel.x = p.x - all.left;
     panel.y = p.y - all.top;
     panel.w = p.width;
@@ -108,25 +110,16 @@ SHOT_SCENE("album-two-monitors") {
     panel.frame = kFrame;
     panel.frameColour = MakeRgb(255, 255, 255);
     DrawFramedPanel(canvas, panel);
-    DibFree(photo);
   }
   // What the two monitors show: each one its own slice (the wallpaper set
   // per monitor), and dark grey where no monitor is.
-  uint8_t* shown = DibCreate24(all.Width(), all.Height());
-  if (!shown) {
-    DibFree(album);
-    return nullptr;
-  }
-  Canvas24 desk = CanvasOfDib(shown);
+  Canvas24 desk = CanvasOfDib(shown.get());
   FillCanvas(desk, MakeRgb(40, 40, 40));
   for (int i = 0; i < int(kTwoMonitors.size()); ++i) {
     const ScreenRect slice = PictureSlice(kTwoMonitors, i, all.Width(), all.Height());
-    uint8_t* part = CutSlice(album, slice);
-    if (part) DrawPicture(desk, part, {slice.left, slice.top, slice.Width(), slice.Height()});
-    DibFree(part);
+    const DibBlock part(CutSlice(album.get(), slice));
+    if (part) DrawPicture(desk, part.get(), {slice.left, slice.top, slice.Width(), slice.Height()});
   }
-  WriteScenePng(ctx.outputPng, shown);
-  DibFree(shown);
-  DibFree(album);
+  WriteScenePng(ctx.outputPng, shown.get());
   return nullptr;
 }
