@@ -99,21 +99,17 @@ uint8_t* RenderScaledForMonitors(const uint8_t* dib, WallScale scale, const std:
   std::vector<MonitorInfo> layout;
   for (const ScreenRect& r : monitors) layout.push_back({r, false});
   const ScreenRect all = VirtualScreen(layout);
-  uint8_t* out = DibCreate24(all.Width(), all.Height());
+  DibBlock out(DibCreate24(all.Width(), all.Height()));
   if (!out) return nullptr;
-  Canvas24 canvas = CanvasOfDib(out);
+  Canvas24 canvas = CanvasOfDib(out.get());
   // The parts no monitor shows keep the desktop colour.
   FillCanvas(canvas, background);
   for (const ScreenRect& m : monitors) {
     size_t partBytes = 0;
-    uint8_t* part = RenderScaledWallpaper(dib, scale, m.Width(), m.Height(), background, &partBytes);
-    if (!part) {
-      DibFree(out);
-      return nullptr;
-    }
-    DrawPicture(canvas, part, {m.left - all.left, m.top - all.top, m.Width(), m.Height()});
-    DibFree(part);
+    const DibBlock part(RenderScaledWallpaper(dib, scale, m.Width(), m.Height(), background, &partBytes));
+    if (!part) return nullptr;
+    DrawPicture(canvas, part.get(), {m.left - all.left, m.top - all.top, m.Width(), m.Height()});
   }
-  *bytes = size_t(DibPackedSize(*DibHead(out)));
-  return out;
+  *bytes = size_t(DibPackedSize(*DibHead(out.get())));
+  return out.release();
 }
