@@ -1,6 +1,7 @@
 #include "browser/browser_frame.h"
 
 #include <shellapi.h>
+#include <utility>
 
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
@@ -25,7 +26,7 @@ void SetBar(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void SetScreenBitsForTests(int bits) { g_screenBitsForTests = bits; }
+int SetScreenBitsForTests(int bits) { return std::exchange(g_screenBitsForTests, bits); }
 
 int StdIconId(StdIcon role, int edge) {
   // Rows: parent, folder, archive, picture without thumbnail, report picture;

@@ -35,7 +35,7 @@ enum class StdIcon { kParent, kFolder, kArchive, kNoThumbnail, kReportPicture };
 int StdIconId(StdIcon role, int edge);
 
 // Tests pretend other screen depths through this (0: the real one).
-void SetScreenBitsForTests(int bits);
+int SetScreenBitsForTests(int bits);  // returns the one it replaces
 
 class CBrowserFrame : public ui::Dialog {
  public:

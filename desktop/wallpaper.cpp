@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
 
 #include "settings/setting_io_win.h"
 #include "desktop/icon_text.h"
@@ -133,7 +134,9 @@ PathCandidates SystemPathCandidates() {
   return PathCandidates{WindowsFolder(), WithoutBackslash(ProgramFolder()), LocalDataFolder()};
 }
 
-void SetPathCandidatesForTest(const PathCandidates* candidates) { g_testCandidates = candidates; }
+const PathCandidates* SetPathCandidatesForTest(const PathCandidates* candidates) {
+  return std::exchange(g_testCandidates, candidates);
+}
 
 bool FillProgramPaths(ProgramPaths* paths, const SYSTEMTIME& now) {
   return FillProgramPathsFrom(paths, now, g_testCandidates ? *g_testCandidates : SystemPathCandidates());

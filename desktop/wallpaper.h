@@ -57,7 +57,7 @@ PathCandidates SystemPathCandidates();
 bool FillProgramPathsFrom(ProgramPaths* paths, const SYSTEMTIME& now, const PathCandidates& candidates);
 // Test seam: FillProgramPaths uses these candidates instead of the
 // system's while set (null restores the system's).
-void SetPathCandidatesForTest(const PathCandidates* candidates);
+const PathCandidates* SetPathCandidatesForTest(const PathCandidates* candidates);  // returns the one it replaces
 
 // True when a file can be created in `folder`: decided by creating and
 // deleting a probe file, since neither attributes nor access rights tell

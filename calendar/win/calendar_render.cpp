@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "calendar/background_layout.h"
 #include "calendar/month.h"
@@ -144,7 +145,9 @@ void PaintBackdrop(const CalendarBackdrop& b, HDC mem, void* bits, int width, in
 
 }  // namespace
 
-void SetCalendarRandom(std::function<int()> next) { RandomSource() = std::move(next); }
+std::function<int()> SetCalendarRandom(std::function<int()> next) {
+  return std::exchange(RandomSource(), std::move(next));
+}
 
 HFONT CreateCalendarFont(const CalendarStyle& style, int height) {
   // The stored face name is padded with blanks, which no face name has.
