@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/bmp_builder.h"
+#include "tests/support/message_recorder_win.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -20,18 +21,14 @@ class HolidayFileWinTest : public ::testing::Test {
   void SetUp() override {
     dir_ = TempDir("holiday-win");
     old_ = fs::current_path();
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-      messages_.push_back(c);
-      return IDOK;
-    });
   }
   void TearDown() override {
     fs::current_path(old_);
-    ui::SetMessageBoxHook(nullptr);
     fs::remove_all(dir_);
   }
   fs::path dir_, old_;
-  std::vector<ui::MessageBoxCall> messages_;
+  MessageRecorder recorder_;
+  std::vector<ui::MessageBoxCall>& messages_ = recorder_.calls;
 };
 
 fs::path ProgramFolder() {

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/registry_win.h"
+#include "tests/support/shell_desktop_win.h"
+#include "tests/support/window_win.h"
 
 namespace {
 
-using namespace testdesk;
+using namespace testkit;
 
 TEST(IconText, TransparentTextOnTheDesktopListView) {
   FakeShellDesktop shell;
@@ -50,7 +53,7 @@ TEST(IconText, RestoreKeepsTheDesktopColourAndAnnouncesIt) {
   SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountColourChanges));
   COLORREF before = GetSysColor(COLOR_BACKGROUND);
   EXPECT_TRUE(RestoreIconTextBackground());
-  EXPECT_TRUE(testdesk::PumpUntil(5000, [&] { return changes >= 1; }))
+  EXPECT_TRUE(testkit::PumpUntil(5000, [&] { return changes >= 1; }))
       << "windows hear that the system colours changed";
   EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), before);
   DestroyWindow(w);
