@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <system_error>
 
 #include "album/title_codec.h"
@@ -67,11 +68,18 @@ AlbumListRecord MakeAlbumListRecord(const fs::path& path, const AlbumHeader& hea
   return r;
 }
 
-std::vector<AlbumListRecord> ListAlbumRecords(const fs::path& folder, size_t maxPathChars) {
+bool AlbumRecordIsOlder(const AlbumListRecord& a, const AlbumListRecord& b) {
+  const int c = CompareField(a.created, b.created);
+  if (c != 0) return c < 0;
+  return a.path < b.path;
+}
+
+std::vector<AlbumListRecord> ListAlbumRecords(const fs::path& folder, size_t maxPathChars, size_t* notShown) {
   std::vector<AlbumListRecord> records;
+  size_t accepted = 0;
+  const auto newestFirst = [](const AlbumListRecord& a, const AlbumListRecord& b) { return AlbumRecordIsOlder(b, a); };
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (records.size() >= kAlbumMaxListed) break;
     const fs::path& path = it->path();
     // A path that does not fit would be cut when it is handed on, and the
     // list would then act on another file than the one it shows.
@@ -81,7 +89,20 @@ std::vector<AlbumListRecord> ListAlbumRecords(const fs::path& folder, size_t max
     AlbumHeader header;
     if (!ReadAlbumHeader(path, &header)) continue;
     records.push_back(MakeAlbumListRecord(path, header));
+    ++accepted;
+    // Memory stays bounded however many albums the folder holds: now and
+    // then only the newest are kept.
+    if (records.size() >= 2 * kAlbumMaxListed) {
+      std::nth_element(records.begin(), records.begin() + kAlbumMaxListed, records.end(), newestFirst);
+      records.resize(kAlbumMaxListed);
+    }
   }
+  if (records.size() > kAlbumMaxListed) {
+    std::nth_element(records.begin(), records.begin() + kAlbumMaxListed, records.end(), newestFirst);
+    records.resize(kAlbumMaxListed);
+  }
+  std::sort(records.begin(), records.end(), AlbumRecordIsOlder);
+  if (notShown) *notShown = accepted - records.size();
   return records;
 }
 
@@ -142,6 +163,13 @@ bool RetitleAlbumRecord(AlbumListRecord* record, std::u16string_view title) {
   SetAlbumTitle(&header, title);
   CopyField(record->title, header.title);
   return true;
+}
+
+std::wstring SaveNameFromTitle(const std::wstring& title) {
+  std::wstring out = title;
+  for (wchar_t& c : out)
+    if (c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c)) c = L'_';
+  return out;
 }
 
 std::wstring SaveFolderOf(const std::wstring& path) {

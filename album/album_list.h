@@ -32,10 +32,17 @@ void FormatAlbumSizeText(const AlbumHeader& header, char (&out)[30]);
 AlbumListRecord MakeAlbumListRecord(const std::filesystem::path& path, const AlbumHeader& header);
 
 // The records of the album files ("*.ALB") of `folder` whose magic is
-// accepted, at most 200, in the order the folder lists them. Files whose
-// full path is longer than `maxPathChars` are skipped.
+// accepted: the newest 200 by their stamps, oldest first. The folder lists
+// its files in name order and the names are stamps, so the first 200 found
+// would hide every album made after them. `notShown` (or null) gets how
+// many accepted albums were left out. Files whose full path is longer than
+// `maxPathChars` are skipped.
 std::vector<AlbumListRecord> ListAlbumRecords(const std::filesystem::path& folder,
-                                              size_t maxPathChars = kAlbumListMaxPathChars);
+                                              size_t maxPathChars = kAlbumListMaxPathChars,
+                                              size_t* notShown = nullptr);
+// True when `a` is older than `b`: by stamp, then by path, so that the
+// order is the same whatever order the folder lists them in.
+bool AlbumRecordIsOlder(const AlbumListRecord& a, const AlbumListRecord& b);
 
 // The stamp as the list shows it, "2004/04/19 13:45.30"; a stamp that is not
 // 14 digits is shown as it stands.
@@ -72,6 +79,12 @@ AlbumPreviewPlace FitAlbumPreview(int width, int height, int areaWidth, int area
 // Rewrites the album's title in its file and, when that worked, in the
 // record; the record is left as it was otherwise.
 bool RetitleAlbumRecord(AlbumListRecord* record, std::u16string_view title);
+
+// The title as the save dialog's offered file name: the characters no file
+// name may hold (\ / : * ? " < > | and control characters) become "_". A
+// title with a date ("2004/04/19") or a character outside code page 936
+// (stored as "?") would otherwise make the dialog fail before it opens.
+std::wstring SaveNameFromTitle(const std::wstring& title);
 
 // Export types, as the save dialog numbers them.
 enum AlbumExportType : int { kExportBmp = 1, kExportPng = 2, kExportJpeg = 3 };

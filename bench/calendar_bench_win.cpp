@@ -6,10 +6,15 @@
 // prepared plus the same wallpaper bitmap written. Both are timed in the same
 // run, alternately, in processor time of the process (the text is drawn by
 // the GDI in this process) and in wall time.
+// Beside it, the editor's background alone over a tiled 2 x 2 wallpaper
+// against the same background with no wallpaper (the solid desktop colour),
+// in processor time: a tiny tile must not cost a drawing call per tile.
 //
 //   calendar_bench RUNS   prints {"ours": [...], "floor": [...],
-//                         "ours_wall": [...], "floor_wall": [...]}: ms per
-//                         generation, each the mean of a batch of 16
+//                         "ours_wall": [...], "floor_wall": [...],
+//                         "tiled": [...], "solid": [...]}: ms per
+//                         generation (or background), each the mean of a
+//                         batch of 16
 #include <windows.h>
 
 #include <cstdint>
@@ -20,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "calendar/background_layout.h"
 #include "calendar/calendar_style.h"
 #include "calendar/holiday.h"
 #include "calendar/holiday_file.h"
@@ -84,9 +88,20 @@ int LoadFile(void*, const wchar_t* path, uint8_t** dib) {
   return LoadPicture(path, dib, 0, nullptr, 0, nullptr, nullptr);
 }
 
-// The editor's opening step: the wallpaper rebuilt as the desktop shows it
-// and kept with its two copies (working and original).
-bool Background(const fs::path& wallpaper, CDib* background) {
+// A 2 x 2 wallpaper of four colours, to be tiled.
+bool MakeTinyTile(const fs::path& file) {
+  Dib pic;
+  pic.p = DibCreate24(2, 2);
+  if (!pic.p) return false;
+  uint8_t* bits = DibBits(pic.p);
+  const size_t stride = size_t(DibStride(2, 24));
+  for (int i = 0; i < 12; ++i) bits[(i / 6) * stride + size_t(i % 6)] = uint8_t(40 * i);
+  return WriteBmpFile(file, pic.p, size_t(DibPackedSize(*DibHead(pic.p))));
+}
+
+// The editor's opening step with `wallpaper` (none when empty) shown
+// centred or tiled.
+uint8_t* BuildFor(const fs::path& wallpaper, int tile, size_t* bytes) {
   BackgroundRequest rq;
   rq.screenWidth = kScreenW;
   rq.screenHeight = kScreenH;
@@ -95,12 +110,36 @@ bool Background(const fs::path& wallpaper, CDib* background) {
   rq.load = LoadFile;
   std::wstring path = wallpaper.wstring();
   wcsncpy(rq.wallpaper.path, path.c_str(), MAX_PATH - 1);
-  rq.wallpaper.tile = 0;
+  rq.wallpaper.tile = tile;
   rq.wallpaper.style = 0;  // centred
   rq.wallpaper.originX = rq.wallpaper.originY = -1;
+  return BuildBackground(rq, bytes);
+}
+
+// The editor's opening step: the wallpaper rebuilt as the desktop shows it
+// and kept with its two copies (working and original).
+bool Background(const fs::path& wallpaper, CDib* background) {
   size_t bytes = 0;
-  uint8_t* dib = BuildBackground(rq, &bytes);
+  uint8_t* dib = BuildFor(wallpaper, 0, &bytes);
   return dib && background->Attach(dib, bytes, nullptr);
+}
+
+// The background alone, thrown away.
+bool BackgroundOnly(const fs::path& wallpaper, int tile) {
+  size_t bytes = 0;
+  Dib dib;
+  dib.p = BuildFor(wallpaper, tile, &bytes);
+  return dib.p != nullptr;
+}
+
+// Processor time per call of `step`, the mean of a batch.
+template <typename Step>
+bool TimeBatch(Step step, std::vector<double>* into) {
+  const double c0 = CpuMs();
+  for (int k = 0; k < kBatch; ++k)
+    if (!step()) return false;
+  into->push_back((CpuMs() - c0) / kBatch);
+  return true;
 }
 
 // The generation: the calendars composed over the background, the wallpaper
@@ -142,8 +181,8 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::path(temp) / ("calendar-bench-" + std::to_string(GetCurrentProcessId()));
   std::error_code ec;
   fs::create_directories(dir, ec);
-  const fs::path wallpaper = dir / "wallpaper.bmp", out = dir / "Parlourscape.BMP";
-  if (!MakeWallpaper(wallpaper)) {
+  const fs::path wallpaper = dir / "wallpaper.bmp", out = dir / "Parlourscape.BMP", tiny = dir / "tiny.bmp";
+  if (!MakeWallpaper(wallpaper) || !MakeTinyTile(tiny)) {
     std::fprintf(stderr, "calendar_bench: cannot write %ls\n", wallpaper.c_str());
     return 1;
   }
@@ -190,11 +229,18 @@ int main(int argc, char** argv) {
     floor.push_back((CpuMs() - c0) / kBatch);
     floorWall.push_back((WallMs() - w0) / kBatch);
   }
+  std::vector<double> tiled, solid;
+  for (int i = 0; i < runs; ++i) {
+    if (!TimeBatch([&] { return BackgroundOnly(tiny, 1); }, &tiled)) return 1;
+    if (!TimeBatch([&] { return BackgroundOnly(fs::path(), 0); }, &solid)) return 1;
+  }
   std::printf("{\"calendars\": %d,\n", kCalendars);
   Print("ours", ours, false);
   Print("floor", floor, false);
   Print("ours_wall", oursWall, false);
-  Print("floor_wall", floorWall, true);
+  Print("floor_wall", floorWall, false);
+  Print("tiled", tiled, false);
+  Print("solid", solid, true);
   std::printf("}\n");
   fs::remove_all(dir, ec);
   return 0;

@@ -13,7 +13,8 @@ album (full decodes, BOX resize to the panels' sizes, frames, PNG and BMP
 saves).
 
 With the figures of calendar_bench (run under Wine) it adds the calendar
-wallpaper generation against its floor, in processor and in wall time.
+wallpaper generation against its floor, in processor and in wall time, and
+the calendar background over a tiled 2x2 wallpaper against the solid fill.
 
 With the figures of album_flow_bench (the same album made in the program's
 own windows under Wine) it prints them beside the native pipeline.
@@ -224,6 +225,11 @@ def calendar_rows(json_path, missed):
     for kind, suffix in (("processor", ""), ("wall", "_wall")):
         goal_rows(f"generation, {kind} time (ours)", doc["ours" + suffix], "background + BMP write (floor)",
                   doc["floor" + suffix], 1.5, missed, f"calendar wallpaper vs background + BMP write ({kind} time)")
+    if doc.get("tiled") and doc.get("solid"):
+        print("Calendar background alone (under Wine), 1920x1080: a tiled 2x2 wallpaper against none (the solid "
+              "desktop colour), processor time")
+        goal_rows("background, 2x2 tile (ours)", doc["tiled"], "background, solid fill", doc["solid"], 2.0, missed,
+                  "calendar background: 2x2 tile vs solid fill")
 
 
 def main():

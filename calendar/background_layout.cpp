@@ -4,101 +4,12 @@
 #include <cstring>
 
 namespace {
-
-// The picture scaled by the same factor in both directions so that it just
-// covers (cover) or just fits into (fit) the screen, rounded to whole pixels
-// and centred.
-WallpaperRect ScaledCentred(const WallpaperLayoutInput& in, bool cover) {
-  const int64_t W = in.screenWidth, H = in.screenHeight, w = in.pictureWidth, h = in.pictureHeight;
-  // The screen is relatively wider than the picture when W * h > H * w.
-  const bool wider = W * h > H * w;
-  int64_t dw, dh;
-  if (wider == cover) {
-    dw = W;
-    dh = std::max<int64_t>(1, (h * W + w / 2) / w);
-  } else {
-    dh = H;
-    dw = std::max<int64_t>(1, (w * H + h / 2) / h);
-  }
-  return {int((W - dw) / 2), int((H - dh) / 2), int(dw), int(dh)};
-}
-
-}  // namespace
-
-bool WallpaperStyleScales(int tile, int style) {
-  return tile == 0 && (style == kStyleStretch || style == kStyleFit || style == kStyleFill || style == kStyleSpan);
-}
-
-std::vector<WallpaperRect> WallpaperLayout(const WallpaperLayoutInput& in) {
-  std::vector<WallpaperRect> out;
-  const int W = in.screenWidth, H = in.screenHeight;
-  const int w = in.pictureWidth, h = in.pictureHeight;
-  if (W <= 0 || H <= 0 || w <= 0 || h <= 0) return out;
-
-  if (in.tile != 0) {
-    const int x0 = (in.originX == -1 || in.ignoreOrigins) ? 0 : in.originX;
-    const int y0 = (in.originY == -1 || in.ignoreOrigins) ? 0 : in.originY;
-    // A shifted grid starts one tile before the origin so that the screen's
-    // left and top edges are covered too.
-    for (int c = x0 != 0 ? -1 : 0; c <= W / w; ++c)
-      for (int r = y0 != 0 ? -1 : 0; r <= H / h; ++r) out.push_back({c * w + x0, r * h + y0, w, h});
-    return out;
-  }
-  switch (in.style) {
-    case kStyleFit:
-      out.push_back(ScaledCentred(in, false));
-      return out;
-    case kStyleFill:
-    case kStyleSpan:  // one screen: the span is the fill of that screen
-      out.push_back(ScaledCentred(in, true));
-      return out;
-    default:
-      break;
-  }
-  int dw = w, dh = h;
-  if (in.style == kStyleStretch) {
-    dw = W;
-    dh = H;
-  }
-  // Integer division truncating toward zero, as the desktop centres: a
-  // picture one pixel larger than the screen still starts at 0.
-  const int x = (in.originX == -1 || in.ignoreOrigins) ? (W - dw) / 2 : in.originX;
-  const int y = (in.originY == -1 || in.ignoreOrigins) ? (H - dh) / 2 : in.originY;
-  out.push_back({x, y, dw, dh});
-  return out;
-}
-
-bool PatternInk(const uint8_t (&pattern)[8], int x, int y) {
-  return (pattern[y & 7] >> (7 - (x & 7))) & 1;
-}
-
-namespace {
 void PutPixel(uint8_t* p, ColorRef c) {
   p[0] = uint8_t(RgbBlue(c));
   p[1] = uint8_t(RgbGreen(c));
   p[2] = uint8_t(RgbRed(c));
 }
 }  // namespace
-
-void FillPattern(uint8_t* dib, const uint8_t (&pattern)[8], ColorRef ink, ColorRef paper) {
-  if (!DibIsCanonical24(dib)) return;
-  const DibHeader& h = *DibHead(dib);
-  const uint64_t stride = DibStride(h.width, 24);
-  for (int y = 0; y < h.height; ++y) {
-    uint8_t* row = DibBits(dib) + uint64_t(h.height - 1 - y) * stride;
-    for (int x = 0; x < h.width; ++x) PutPixel(row + 3 * x, PatternInk(pattern, x, y) ? ink : paper);
-  }
-}
-
-void FillSolid(uint8_t* dib, ColorRef colour) {
-  if (!DibIsCanonical24(dib)) return;
-  const DibHeader& h = *DibHead(dib);
-  const uint64_t stride = DibStride(h.width, 24);
-  for (int y = 0; y < h.height; ++y) {
-    uint8_t* row = DibBits(dib) + uint64_t(y) * stride;
-    for (int x = 0; x < h.width; ++x) PutPixel(row + 3 * x, colour);
-  }
-}
 
 uint8_t* DibCutOut(const uint8_t* dib, int x, int y, int width, int height) {
   if (!DibIsCanonical24(dib)) return nullptr;

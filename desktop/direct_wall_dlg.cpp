@@ -11,6 +11,7 @@
 #include "ui/instance.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
+#include "ui/raise.h"
 #include "ui/wait_cursor.h"
 
 namespace {
@@ -30,14 +31,6 @@ constexpr int kChoiceIds[] = {IDC_DIRECT_CENTER, IDC_DIRECT_TILE, IDC_DIRECT_STR
 
 void SetProgress(const CProgressDlg& progress, int position) {
   SendMessageW(progress.Bar(), PBM_SETPOS, WPARAM(position), 0);
-}
-
-// A window placement read back from the registry is outside input: never
-// let it open the window hidden.
-void ApplyPlacement(HWND hwnd, WINDOWPLACEMENT wp) {
-  if (wp.showCmd != SW_SHOWMAXIMIZED && wp.showCmd != SW_SHOWMINIMIZED) wp.showCmd = SW_SHOWNORMAL;
-  wp.flags = 0;
-  SetWindowPlacement(hwnd, &wp);
 }
 
 // True when `path` fits the source path (259 characters and the terminator).
@@ -70,12 +63,12 @@ BOOL CDirectWallDlg::OnInitDialog() {
   SendMessageW(hwnd(), WM_SETICON, ICON_BIG,
                reinterpret_cast<LPARAM>(LoadIconW(ui::Instance(), MAKEINTRESOURCEW(IDR_MAINFRAME))));
   CSettingIO io;
-  WINDOWPLACEMENT wp{};
-  if (io.ReadPlacement(settings::kDrectWindowData, &wp)) ApplyPlacement(hwnd(), wp);
+  // The shared restore: a window closed while minimised comes back normal,
+  // never as a button on the task bar that looks like nothing opened.
+  io.RestorePlacement(settings::kDrectWindowData, hwnd());
   ui::SetMainWindow(hwnd());
   if (!instanceMark_.empty()) ui::MarkInstanceWindow(hwnd(), instanceMark_.c_str());
-  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ui::RaiseWindow(hwnd());
 
   if (FillProgramPaths(&paths_)) workFile_ = DirectWallFileFor(paths_.albumFolder, GetCurrentProcessId());
   const std::wstring spiFolder = io.Get(settings::kSpiFold);

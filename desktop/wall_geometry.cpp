@@ -1,35 +1,15 @@
 #include "desktop/wall_geometry.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "desktop/desktop_background.h"
 #include "image/resize.h"
 
 namespace {
 
 int AtLeastOne(int64_t v) { return v < 1 ? 1 : v > INT32_MAX ? INT32_MAX : int(v); }
 
-// The picture's proportions against the screen's, without rounding: true
-// when it is wider (or as wide).
-bool WiderThan(int width, int height, int screenWidth, int screenHeight) {
-  return int64_t(width) * screenHeight >= int64_t(height) * screenWidth;
-}
-
-// Copies rows of a canonical 24-bit picture: `src`'s rectangle `r` (rows
-// counted from the top) to `dst` at (x, y) from the top.
-void CopyRect(const uint8_t* src, const WallRect& r, uint8_t* dst, int x, int y) {
-  const DibHeader& sh = *DibHead(src);
-  const DibHeader& dh = *DibHead(dst);
-  const size_t sStride = size_t(DibStride(sh.width, 24)), dStride = size_t(DibStride(dh.width, 24));
-  const uint8_t* sBits = DibBits(src);
-  uint8_t* dBits = DibBits(const_cast<uint8_t*>(dst));
-  for (int row = 0; row < r.height; ++row) {
-    // Bottom-up rows: the top row is stored last.
-    const uint8_t* s = sBits + size_t(sh.height - 1 - (r.y + row)) * sStride + size_t(r.x) * 3;
-    uint8_t* d = dBits + size_t(dh.height - 1 - (y + row)) * dStride + size_t(x) * 3;
-    std::memcpy(d, s, size_t(r.width) * 3);
-  }
-}
+WallRect WallRectOf(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 // `dib` scaled to width x height as a new block, or null.
 uint8_t* ScaledCopy(const uint8_t* dib, int width, int height) {
@@ -74,35 +54,11 @@ WallRect PreviewPlacement(int width, int height, int boxWidth, int boxHeight) {
 }
 
 WallRect FitPlacement(int width, int height, int screenWidth, int screenHeight) {
-  const int w = std::max(width, 1), h = std::max(height, 1);
-  const int sw = std::max(screenWidth, 1), sh = std::max(screenHeight, 1);
-  WallRect r;
-  if (WiderThan(w, h, sw, sh)) {
-    r.width = sw;
-    r.height = std::min(sh, AtLeastOne((int64_t(h) * sw + w / 2) / w));
-  } else {
-    r.height = sh;
-    r.width = std::min(sw, AtLeastOne((int64_t(w) * sh + h / 2) / h));
-  }
-  r.x = (sw - r.width) / 2;
-  r.y = (sh - r.height) / 2;
-  return r;
+  return WallRectOf(FitOnScreen(width, height, screenWidth, screenHeight));
 }
 
 WallRect FillCrop(int width, int height, int screenWidth, int screenHeight) {
-  const int w = std::max(width, 1), h = std::max(height, 1);
-  const int sw = std::max(screenWidth, 1), sh = std::max(screenHeight, 1);
-  WallRect r;
-  if (WiderThan(w, h, sw, sh)) {
-    r.height = h;
-    r.width = std::min(w, AtLeastOne((int64_t(h) * sw + sh / 2) / sh));
-  } else {
-    r.width = w;
-    r.height = std::min(h, AtLeastOne((int64_t(w) * sh + sw / 2) / sw));
-  }
-  r.x = (w - r.width) / 2;
-  r.y = (h - r.height) / 2;
-  return r;
+  return WallRectOf(FillPart(width, height, screenWidth, screenHeight));
 }
 
 uint8_t* RenderScaledWallpaper(const uint8_t* dib, WallScale scale, int screenWidth, int screenHeight,
@@ -112,25 +68,19 @@ uint8_t* RenderScaledWallpaper(const uint8_t* dib, WallScale scale, int screenWi
   const int w = DibHead(dib)->width, h = DibHead(dib)->height;
   uint8_t* result = nullptr;
   if (scale == kScaleFill) {
-    const WallRect crop = FillCrop(w, h, screenWidth, screenHeight);
-    uint8_t* part = DibCreate24(crop.width, crop.height);
+    uint8_t* part = CopyPicturePart(dib, FillPart(w, h, screenWidth, screenHeight));
     if (!part) return nullptr;
-    CopyRect(dib, crop, part, 0, 0);
     result = ScaledCopy(part, screenWidth, screenHeight);
     DibFree(part);
   } else if (scale == kScaleFit) {
-    const WallRect place = FitPlacement(w, h, screenWidth, screenHeight);
-    uint8_t* scaled = ScaledCopy(dib, place.width, place.height);
+    const PixelRect place = FitOnScreen(w, h, screenWidth, screenHeight);
+    uint8_t* scaled = ScaledCopy(dib, place.w, place.h);
     if (!scaled) return nullptr;
     result = DibCreate24(screenWidth, screenHeight);
     if (result) {
-      const size_t stride = size_t(DibStride(screenWidth, 24));
-      uint8_t* bits = DibBits(result);
-      const uint8_t bgr[3] = {uint8_t(RgbBlue(background)), uint8_t(RgbGreen(background)),
-                              uint8_t(RgbRed(background))};
-      for (int y = 0; y < screenHeight; ++y)
-        for (int x = 0; x < screenWidth; ++x) std::memcpy(bits + size_t(y) * stride + size_t(x) * 3, bgr, 3);
-      CopyRect(scaled, WallRect{0, 0, place.width, place.height}, result, place.x, place.y);
+      Canvas24 canvas = CanvasOfDib(result);
+      FillSolid(canvas, background);
+      DrawPicture(canvas, scaled, place);
     }
     DibFree(scaled);
   }

@@ -2,108 +2,97 @@
 
 #include <vfw.h>
 
-#include <cstring>
-
 #include "image/convert.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
+#include "ui/gdi.h"
 #include "ui/message_box.h"
 
 namespace {
 
 constexpr const wchar_t* kNoBufferText = L"确保转换画质用缓冲区失败。";
+constexpr const wchar_t* kNoMemoryText = L"生成墙纸信息读取内存\n发生错误。";
 
 bool Fail(HWND owner, const wchar_t* text) {
   ui::Warn(owner, text);
   return false;
 }
 
-// The GDI objects of one conversion, released in reverse order.
-class Section {
+// The draw service's handle for one conversion.
+class DrawHandle {
  public:
-  ~Section() {
-    if (old_) SelectObject(dc_, old_);
-    if (bitmap_) DeleteObject(bitmap_);
-    if (dc_) DeleteDC(dc_);
-    if (draw_) DrawDibClose(draw_);
+  DrawHandle() : h_(DrawDibOpen()) {}
+  ~DrawHandle() {
+    if (h_) DrawDibClose(h_);
   }
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  HDRAWDIB draw_ = nullptr;
+  DrawHandle(const DrawHandle&) = delete;
+  DrawHandle& operator=(const DrawHandle&) = delete;
+  HDRAWDIB get() const { return h_; }
+
+ private:
+  HDRAWDIB h_;
 };
+
+// Draws the whole picture into the surface, straight from the caller's
+// block, which stays untouched until the new picture is complete.
+bool DrawInto(const ui::Surface24& surface, const uint8_t* dib) {
+  const DibHeader& source = *DibHead(dib);
+  const int width = source.width, height = int(DibAbsHeight(source));
+  const int w = surface.section().width(), h = surface.section().height();
+  if (source.height < 0) {
+    // The draw service takes rows bottom first only; GDI knows both orders.
+    StretchDIBits(surface.dc(), 0, 0, w, h, 0, 0, width, height, DibBits(dib),
+                  reinterpret_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS, SRCCOPY);
+    return true;
+  }
+  const DrawHandle draw;
+  if (!draw.get()) return false;
+  DrawDibRealize(draw.get(), surface.dc(), TRUE);
+  DrawDibDraw(draw.get(), surface.dc(), 0, 0, w, h,
+              reinterpret_cast<BITMAPINFOHEADER*>(const_cast<uint8_t*>(dib)),
+              const_cast<uint8_t*>(DibBits(dib)), 0, 0, width, height, DDF_BACKGROUNDPAL);
+  return true;
+}
+
+// The section's pixels read back through GDI into `to`, a 24-bit picture of
+// the section's size, which keeps its plain header.
+bool ReadBack(ui::Surface24* surface, uint8_t* to) {
+  GdiFlush();
+  const ui::DibSection& section = surface->section();
+  // GetDIBits wants the bitmap selected nowhere; it may fill in the image
+  // size, which the program's pictures leave at zero.
+  surface->Deselect();
+  const int lines = GetDIBits(surface->dc(), section.get(), 0, UINT(section.height()), DibBits(to),
+                              reinterpret_cast<BITMAPINFO*>(to), DIB_RGB_COLORS);
+  DibHeader& h = *DibHead(to);
+  h.sizeImage = 0;
+  h.xPelsPerMeter = h.yPelsPerMeter = 0;
+  h.clrUsed = h.clrImportant = 0;
+  return lines == section.height();
+}
 
 }  // namespace
 
 bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib, size_t bytes) {
   if (!dib || !DibBlockIsWhole(*dib, bytes)) return Fail(owner, L"读取BMP信息失败。");
   const DibHeader& source = *DibHead(*dib);
+  DibBlock result;
   if (source.compression == kDibRle8 || source.compression == kDibRle4) {
     // The system's decoders read a stream until its end code, wherever that
     // is; ours stops at the end of the block.
-    uint8_t* result = DibConvertTo24(*dib, bytes);
-    if (!result) return Fail(owner, L"生成墙纸信息读取内存\n发生错误。");
-    DibFree(*dib);
-    *dib = result;
-    return true;
-  }
-  const int width = source.width, height = int(DibAbsHeight(source));
-
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-
-  Section s;
-  s.dc_ = CreateCompatibleDC(dc);
-  if (!s.dc_) return Fail(owner, L"生成虚拟设备信息失败。");
-  void* sectionBits = nullptr;
-  s.bitmap_ = CreateDIBSection(s.dc_, &info, DIB_RGB_COLORS, &sectionBits, nullptr, 0);
-  if (!s.bitmap_) return Fail(owner, L"生成BMP文件失败。");
-  s.old_ = SelectObject(s.dc_, s.bitmap_);
-  if (!s.old_ || s.old_ == HGDI_ERROR) {
-    s.old_ = nullptr;
-    return Fail(owner, L"生成目标失败。");
-  }
-  BITMAP bm{};
-  if (!GetObjectW(s.bitmap_, sizeof bm, &bm)) return Fail(owner, L"读取BMP信息失败。");
-
-  // Drawn straight from the caller's block, which stays untouched until the
-  // new picture is complete.
-  s.draw_ = DrawDibOpen();
-  if (!s.draw_) return Fail(owner, L"生成目标失败。");
-  if (source.height > 0) {
-    DrawDibRealize(s.draw_, s.dc_, TRUE);
-    DrawDibDraw(s.draw_, s.dc_, 0, 0, bm.bmWidth, bm.bmHeight, reinterpret_cast<BITMAPINFOHEADER*>(*dib),
-                DibBits(*dib), 0, 0, width, height, DDF_BACKGROUNDPAL);
+    result.reset(DibConvertTo24(*dib, bytes));
+    if (!result) return Fail(owner, kNoMemoryText);
   } else {
-    // The draw service takes rows bottom first only; GDI knows both orders.
-    StretchDIBits(s.dc_, 0, 0, bm.bmWidth, bm.bmHeight, 0, 0, width, height, DibBits(*dib),
-                  reinterpret_cast<const BITMAPINFO*>(*dib), DIB_RGB_COLORS, SRCCOPY);
+    ui::Surface24 surface;
+    const ui::SurfaceStep failed = surface.Open(dc, source.width, int(DibAbsHeight(source)));
+    if (failed != ui::SurfaceStep::kDone) return Fail(owner, ui::SurfaceFailureText(failed));
+    if (!DrawInto(surface, *dib)) return Fail(owner, L"生成目标失败。");
+    result.reset(DibCreate24(surface.section().width(), surface.section().height()));
+    if (!result) return Fail(owner, kNoMemoryText);
+    if (!ReadBack(&surface, result.get())) return Fail(owner, L"读取位图失败。");
   }
-  GdiFlush();
-
-  const size_t stride = size_t(DibStride(width, 24));
-  uint8_t* result = DibAlloc(sizeof(DibHeader) + stride * size_t(height));
-  if (!result) return Fail(owner, L"生成墙纸信息读取内存\n发生错误。");
-  std::memcpy(result, &info.bmiHeader, sizeof(DibHeader));
-  // The bitmap is read back unselected, as GetDIBits wants it.
-  SelectObject(s.dc_, s.old_);
-  s.old_ = nullptr;
-  if (GetDIBits(s.dc_, s.bitmap_, 0, UINT(height), result + sizeof(DibHeader), &info, DIB_RGB_COLORS) != height) {
-    DibFree(result);
-    return Fail(owner, L"读取位图失败。");
-  }
-  // GetDIBits may have filled in the image size; the program's pictures
-  // carry the plain header.
-  std::memcpy(result, &info.bmiHeader, sizeof(DibHeader));
-  DibHead(result)->sizeImage = 0;
-  DibHead(result)->xPelsPerMeter = DibHead(result)->yPelsPerMeter = 0;
-  DibHead(result)->clrUsed = DibHead(result)->clrImportant = 0;
   DibFree(*dib);
-  *dib = result;
+  *dib = result.release();
   return true;
 }
 

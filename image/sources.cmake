@@ -1,4 +1,4 @@
-list(APPEND PS_CORE_SOURCES image/dib.cpp image/file_io.cpp image/bmp_file.cpp image/dib_image.cpp)
+list(APPEND PS_CORE_SOURCES image/dib.cpp image/file_io.cpp image/bmp_file.cpp image/dib_image.cpp image/canvas24.cpp)
 # The pixel loops: vectorised at -O3, and no fused multiply-add anywhere, so
 # every build computes the same doubles as the plain formulas.
 # One file per operation; pixel_loops.h holds what their vector loops share.

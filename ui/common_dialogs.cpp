@@ -48,6 +48,7 @@ bool ChooseColour(HWND owner, COLORREF* colour) {
 SaveFileHook SetSaveFileHook(SaveFileHook hook) { return std::exchange(TheSaveFileHook(), std::move(hook)); }
 
 bool ChooseSaveFile(SaveFileRequest& request) {
+  request.failed = false;
   if (TheSaveFileHook()) return TheSaveFileHook()(request);
   // The system wants the pairs separated by zeros and ended by two.
   std::wstring filter = request.filter;
@@ -73,7 +74,11 @@ bool ChooseSaveFile(SaveFileRequest& request) {
   const bool haveCurrent = GetCurrentDirectoryW(DWORD(current.size()), current.data()) != 0;
   const bool ok = GetSaveFileNameW(&ofn) != FALSE;
   if (haveCurrent) SetCurrentDirectoryW(current.data());
-  if (!ok) return false;
+  if (!ok) {
+    // Cancel leaves no extended error; anything else kept the dialog shut.
+    request.failed = CommDlgExtendedError() != 0;
+    return false;
+  }
   request.path = file.data();
   request.filterIndex = int(ofn.nFilterIndex);
   return true;

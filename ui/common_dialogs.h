@@ -44,6 +44,9 @@ struct SaveFileRequest {
   std::wstring path;     // in: the offered file name; out: the chosen path
   int filterIndex = 1;
   DWORD flags = 0;       // OFN_* flags
+  // out: set when the dialog could not open at all (an offered name it
+  // refuses, say), as opposed to the user's Cancel.
+  bool failed = false;
 };
 bool ChooseSaveFile(SaveFileRequest& request);
 using SaveFileHook = std::function<bool(SaveFileRequest&)>;

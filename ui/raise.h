@@ -6,6 +6,11 @@
 
 namespace ui {
 
-void RaiseWindow(HWND w);
+enum class Raise {
+  kActivate,    // the raised window becomes the active one
+  kNoActivate,  // the focus stays where it is (a panel raised on its own focus)
+};
+
+void RaiseWindow(HWND w, Raise how = Raise::kActivate);
 
 }  // namespace ui

@@ -11,12 +11,14 @@
 #include "album/compose.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/image_panel_dlg.h"
+#include "desktop/desktop_background.h"
 #include "desktop/wallpaper.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/progress_win.h"
-#include "image/resize.h"
 #include "loader/spi_host_win.h"
 #include "settings/setting_io_win.h"
+#include "ui/gdi.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/wait_cursor.h"
@@ -25,12 +27,61 @@ namespace {
 
 GenerationFault g_fault = GenerationFault::kNone;
 bool Faulty(GenerationFault step) { return g_fault == step; }
+// The drawing surface's step that the test seam makes fail, if any.
+ui::SurfaceStep RefusedSurfaceStep() {
+  switch (g_fault) {
+    case GenerationFault::kMemoryContext: return ui::SurfaceStep::kMemoryDc;
+    case GenerationFault::kDibSection: return ui::SurfaceStep::kSection;
+    case GenerationFault::kSelect: return ui::SurfaceStep::kSelect;
+    case GenerationFault::kDescription: return ui::SurfaceStep::kDescribe;
+    default: return ui::SurfaceStep::kDone;
+  }
+}
 
 constexpr const wchar_t* kNoPictures = L"没有任何图像…(；；)";
 constexpr const wchar_t* kWallpaperUnreadable = L"读取当前墙纸信息失败。";
 constexpr const wchar_t* kWallpaperUnloadable =
     L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。";
 constexpr const wchar_t* kWallpaperNotTaken = L"释放当前墙纸图像失败。";
+constexpr const wchar_t* kPanelsBusy = L"存在正处在编辑过程中的图像。请中断编辑过程后再生成相册。";
+
+int CountPictures(CImagePanelDlg* const* panels, int count) {
+  int pictures = 0;
+  for (int i = 0; i < count; ++i)
+    if (panels[i] && panels[i]->path[0]) ++pictures;
+  return pictures;
+}
+
+bool AnyPanelBusy(CImagePanelDlg* const* panels, int count) {
+  for (int i = 0; i < count; ++i)
+    if (panels[i] && panels[i]->path[0] && panels[i]->busy()) return true;
+  return false;
+}
+
+// The panels belong to the tray's window, not to the editor, so a dialog of
+// the editor leaves them usable. While the title is asked for they take no
+// input; each gets back the state it had.
+class PanelInputOff {
+ public:
+  PanelInputOff(CImagePanelDlg* const* panels, int count) {
+    for (int i = 0; i < count; ++i) {
+      HWND h = panels[i] ? panels[i]->hwnd() : nullptr;
+      if (h && IsWindowEnabled(h)) {
+        EnableWindow(h, FALSE);
+        disabled_.push_back(h);
+      }
+    }
+  }
+  ~PanelInputOff() {
+    for (HWND h : disabled_)
+      if (IsWindow(h)) EnableWindow(h, TRUE);
+  }
+  PanelInputOff(const PanelInputOff&) = delete;
+  PanelInputOff& operator=(const PanelInputOff&) = delete;
+
+ private:
+  std::vector<HWND> disabled_;
+};
 
 // One run of the generation. Everything it creates is released by the
 // destructor, so every way out (success or any failure) leaves nothing behind.
@@ -53,7 +104,6 @@ class Generation {
   bool Compose();
   bool Background();
   bool CurrentWallpaper();
-  bool DrawWallpaperPicture(const uint8_t* dib, const WallpaperPlan& plan);
   void DrawPanels();
   bool ReadBack();
   GenerateResult WriteAndApply();
@@ -83,12 +133,10 @@ class Generation {
   bool kabeHokan_ = true;
   bool graphHokan_ = true;
   int screenBits_ = 24;
-  HDC windowDc_ = nullptr;
-  HDC memory_ = nullptr;
-  HBITMAP section_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  Canvas24 canvas_;
-  uint8_t* finished_ = nullptr;  // the read-back picture, header and bits
+  ui::ScreenDc windowDc_;
+  ui::Surface24 surface_;
+  Canvas24 canvas_;  // the surface's section
+  DibBlock finished_;  // the read-back picture, header and bits
   std::wstring albumPath_;
 };
 
@@ -99,21 +147,32 @@ GenerateResult Generation::Fail(const wchar_t* text) {
 
 GenerationReport Generation::Run() {
   GenerationReport report;
-  int pictures = 0;
-  for (int i = 0; i < count_; ++i)
-    if (panels_[i] && panels_[i]->path[0]) ++pictures;
-  if (pictures == 0) {
+  if (CountPictures(panels_, count_) == 0) {
     ui::Warn(editor_, kNoPictures);
     report.result = GenerateResult::kNoPictures;
     return report;
   }
   {
+    PanelInputOff off(panels_, count_);
     CAlbumTitleDlg dlg(L"", editor_);
     if (dlg.DoModal() != IDOK) {
       report.result = GenerateResult::kCancelled;
       return report;
     }
     title_ = dlg.title();
+  }
+  // Whatever reached the panels while the title was asked for (a browser
+  // adding one, a message sent to one) counts: taken again, not remembered.
+  const int pictures = CountPictures(panels_, count_);
+  if (pictures == 0) {
+    ui::Warn(editor_, kNoPictures);
+    report.result = GenerateResult::kNoPictures;
+    return report;
+  }
+  if (AnyPanelBusy(panels_, count_)) {
+    ui::Warn(editor_, kPanelsBusy);
+    report.result = GenerateResult::kFailed;
+    return report;
   }
 
   ui::WaitCursor wait;
@@ -138,43 +197,20 @@ bool Generation::Compose() {
   const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
   SetStep(1);
 
-  windowDc_ = Faulty(GenerationFault::kDeviceContext) ? nullptr : GetDC(editor_);
+  if (!Faulty(GenerationFault::kDeviceContext)) windowDc_ = ui::ScreenDc(editor_);
   if (!windowDc_) return Refuse(L"读取设备信息失败。");
-  screenBits_ = GetDeviceCaps(windowDc_, BITSPIXEL);
+  screenBits_ = GetDeviceCaps(windowDc_.get(), BITSPIXEL);
   SetStep(2);
 
-  memory_ = Faulty(GenerationFault::kMemoryContext) ? nullptr : CreateCompatibleDC(windowDc_);
-  if (!memory_) return Refuse(L"生成虚拟设备信息失败。");
-  SetStep(3);
-  BITMAPINFO info;
-  ZeroMemory(&info, sizeof info);
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = screenW;
-  info.bmiHeader.biHeight = screenH;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  section_ = Faulty(GenerationFault::kDibSection)
-                 ? nullptr
-                 : CreateDIBSection(windowDc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!section_ || !bits) return Refuse(L"生成BMP文件失败。");
-  previous_ = Faulty(GenerationFault::kSelect) ? nullptr : SelectObject(memory_, section_);
-  if (!previous_ || previous_ == HGDI_ERROR) {
-    previous_ = nullptr;
-    return Refuse(L"生成目标失败。");
-  }
-  SetStep(4);
-  BITMAP described;
-  if (Faulty(GenerationFault::kDescription) || GetObjectW(section_, sizeof described, &described) != sizeof described ||
-      described.bmWidth <= 0 || described.bmHeight <= 0)
-    return Refuse(L"读取BMP信息失败。");
+  const ui::SurfaceStep failed = surface_.Open(windowDc_.get(), screenW, screenH, RefusedSurfaceStep());
+  if (failed != ui::SurfaceStep::kDone) return Refuse(ui::SurfaceFailureText(failed));
   // The pixels are written directly; GDI must have finished with them.
   GdiFlush();
-  canvas_.bits = static_cast<uint8_t*>(bits);
-  canvas_.width = described.bmWidth;
-  canvas_.height = described.bmHeight;
-  canvas_.stride = DibStride(described.bmWidth, 24);
+  const ui::DibSection& section = surface_.section();
+  canvas_.bits = section.bits();
+  canvas_.width = section.width();
+  canvas_.height = section.height();
+  canvas_.stride = section.stride();
   SetStep(5);
 
   if (!Background()) return false;
@@ -186,7 +222,7 @@ bool Generation::Background() {
   Label(L"正在生成背景");
   const ColorRef colour = back_.mode == 0 ? ColorRef(back_.colour) : ColorRef(GetSysColor(COLOR_BACKGROUND));
   SetStep(6);
-  FillCanvas(canvas_, colour);
+  FillSolid(canvas_, colour);
   SetStep(7);
   if (back_.mode != 2) {
     // As if the wallpaper record, the pattern and the picture had been done.
@@ -212,48 +248,31 @@ bool Generation::CurrentWallpaper() {
   if (info.path[0] == 0) return true;
 
   Label(L"正在显示墙纸");
-  uint8_t* dib = nullptr;
-  const int loaded = loader_ ? loader_->LoadPicture(info.path, &dib) : -1;
-  if (loaded < 0 || !dib) {
-    if (dib) DibFree(dib);
-    return Refuse(kWallpaperUnloadable);
-  }
+  DibBlock dib;
+  const int loaded = loader_ ? loader_->LoadPicture(info.path, dib.out()) : -1;
+  if (loaded < 0 || !dib) return Refuse(kWallpaperUnloadable);
   CDib picture;
-  if (!picture.Attach(dib, size_t(loaded), windowDc_)) return Refuse(kWallpaperNotTaken);
+  if (!picture.Attach(dib.release(), size_t(loaded), windowDc_.get())) return Refuse(kWallpaperNotTaken);
   const DibSize size = picture.GetSize();
   // A picture without pixels can neither be tiled nor placed: it is as
   // unreadable as a file no reader takes.
-  const WallpaperPlan plan = PlanWallpaper(size.cx, size.cy, canvas_.width, canvas_.height, info.tile, info.style,
-                                           info.originX, info.originY, back_.ignoreOrigin == 1, kabeHokan_);
+  WallpaperScene scene;
+  scene.pictureWidth = size.cx;
+  scene.pictureHeight = size.cy;
+  scene.screenWidth = canvas_.width;
+  scene.screenHeight = canvas_.height;
+  scene.tile = info.tile;
+  scene.style = info.style;
+  scene.originX = info.originX;
+  scene.originY = info.originY;
+  scene.ignoreOrigins = back_.ignoreOrigin == 1;
+  const WallpaperPlan plan = PlanWallpaper(scene);
   if (plan.kind == WallpaperPlan::kUnusable) return Refuse(kWallpaperUnloadable);
   Advance();
-  if (!DrawWallpaperPicture(picture.GetDib(), plan)) return Refuse(kWallpaperNotTaken);
-  return true;
-}
-
-bool Generation::DrawWallpaperPicture(const uint8_t* dib, const WallpaperPlan& plan) {
-  if (!DibIsCanonical24(dib)) return false;
-  if (plan.kind == WallpaperPlan::kTiled) return DrawTiles(canvas_, dib, plan);
-  if (!plan.resample) return DrawPicturePart(canvas_, dib, plan.src, plan.dst);
-  // Only the shown part is resampled, straight to its size on the screen.
-  const DibHeader& h = *DibHead(dib);
-  const bool whole = plan.src.x == 0 && plan.src.y == 0 && plan.src.w == h.width && plan.src.h == h.height;
-  uint8_t* part = whole ? nullptr : CopyPicturePart(dib, plan.src);
-  if (!whole && !part) return DrawPicturePart(canvas_, dib, plan.src, plan.dst);
-  const uint8_t* from = whole ? dib : part;
   ProgressBarSink sink(LowerBar());
-  uint8_t* resized = nullptr;
-  const ResizeResult r = DibResize(from, plan.dst.w, plan.dst.h, LowerBar() ? &sink : nullptr, &resized);
-  bool ok;
-  if (r == ResizeResult::kResized) {
-    ok = DrawPicture(canvas_, resized, plan.dst);
-    DibFree(resized);
-  } else {
-    // Short of memory the picture is still shown, stretched without interpolation.
-    ok = DrawPicture(canvas_, from, plan.dst);
-  }
-  if (part) DibFree(part);
-  return ok;
+  if (!DrawWallpaper(canvas_, picture.GetDib(), plan, kabeHokan_, LowerBar() ? &sink : nullptr))
+    return Refuse(kWallpaperNotTaken);
+  return true;
 }
 
 void Generation::DrawPanels() {
@@ -287,22 +306,22 @@ void Generation::DrawPanels() {
 bool Generation::ReadBack() {
   Label(L"正在生成墙纸信息");
   Advance();
-  finished_ = Faulty(GenerationFault::kBitsBuffer) ? nullptr : DibCreate24(canvas_.width, canvas_.height);
+  finished_.reset(Faulty(GenerationFault::kBitsBuffer) ? nullptr : DibCreate24(canvas_.width, canvas_.height));
   if (!finished_) return Refuse(L"生成墙纸信息读取内存\n发生错误。");
   Advance();
   // GetDIBits wants the bitmap out of every device context.
-  SelectObject(memory_, previous_);
-  previous_ = nullptr;
+  surface_.Deselect();
+  uint8_t* to = finished_.get();
   int lines = Faulty(GenerationFault::kBitsCopy)
                   ? 0
-                  : GetDIBits(windowDc_, section_, 0, UINT(canvas_.height), DibBits(finished_),
-                              reinterpret_cast<BITMAPINFO*>(finished_), DIB_RGB_COLORS);
+                  : GetDIBits(windowDc_.get(), surface_.section().get(), 0, UINT(canvas_.height), DibBits(to),
+                              reinterpret_cast<BITMAPINFO*>(to), DIB_RGB_COLORS);
   Advance();
   ReleaseDrawing();
   Advance();
   if (lines == 0) return Refuse(L"读取位图失败。");
   // The header as the album file expects it, whatever GetDIBits put there.
-  DibHeader& h = *DibHead(finished_);
+  DibHeader& h = *DibHead(finished_.get());
   h.sizeImage = 0;
   h.xPelsPerMeter = h.yPelsPerMeter = 0;
   h.clrUsed = h.clrImportant = 0;
@@ -312,12 +331,11 @@ bool Generation::ReadBack() {
 GenerateResult Generation::WriteAndApply() {
   Label(L"正在生成相册文件");
   std::filesystem::path written;
-  const AlbumWriteResult r = WriteNewAlbum(finished_, screenBits_, title_, &written, [this] {
+  const AlbumWriteResult r = WriteNewAlbum(finished_.get(), screenBits_, title_, &written, [this] {
     Advance(3);  // program paths, file opened, header written
     Label(L"正在压缩、保存相册信息");
   });
-  DibFree(finished_);
-  finished_ = nullptr;
+  finished_.reset();
   if (r == AlbumWriteResult::kCannotCreate) return Fail(L"生成相册文件失败。");
   if (r == AlbumWriteResult::kPayloadFailed) return Fail(L"相册压缩处理失败。");
   Advance(2);  // payload written, file closed
@@ -333,21 +351,14 @@ GenerateResult Generation::WriteAndApply() {
 }
 
 void Generation::ReleaseDrawing() {
-  if (memory_ && previous_) SelectObject(memory_, previous_);
-  previous_ = nullptr;
-  if (section_) DeleteObject(section_);
-  section_ = nullptr;
+  surface_.Close();
   canvas_ = Canvas24();
-  if (memory_) DeleteDC(memory_);
-  memory_ = nullptr;
-  if (windowDc_) ReleaseDC(editor_, windowDc_);
-  windowDc_ = nullptr;
+  windowDc_ = ui::ScreenDc();
 }
 
 void Generation::Release() {
   ReleaseDrawing();
-  if (finished_) DibFree(finished_);
-  finished_ = nullptr;
+  finished_.reset();
   progress_.reset();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/app.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
+#include "ui/raise.h"
 #include "ui/wait_cursor.h"
 
 namespace {
@@ -207,7 +208,7 @@ int CAlbumInputDlg::PanelsInUse() const {
 
 bool CAlbumInputDlg::AnyBusy() const {
   for (const auto& p : panels_)
-    if (p->path[0] && p->busy) return true;
+    if (p->path[0] && p->busy()) return true;
   return false;
 }
 
@@ -350,8 +351,7 @@ void CAlbumInputDlg::Restack() {
 void CAlbumInputDlg::RaiseFront() {
   for (const auto& p : panels_) {
     if (p->z == 1 && p->path[0] && p->hwnd()) {
-      SetWindowPos(p->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      SetWindowPos(p->hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      ui::RaiseWindow(p->hwnd(), ui::Raise::kNoActivate);
       break;
     }
   }

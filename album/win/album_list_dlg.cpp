@@ -18,6 +18,7 @@
 #include "ui/common_dialogs.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
+#include "ui/raise.h"
 #include "ui/spin.h"
 #include "ui/wait_cursor.h"
 
@@ -44,6 +45,11 @@ void SetSubItemText(HWND list, int item, int column, const std::wstring& text) {
 int FirstSelected(HWND list) { return int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); }
 
 }  // namespace
+
+std::wstring AlbumListCaption(const std::wstring& caption, size_t notShown) {
+  if (notShown == 0) return caption;
+  return caption + L"（未显示较早的 " + std::to_wstring(notShown) + L" 个相册）";
+}
 
 CAlbumListDlg::CAlbumListDlg(HWND previousMain, HWND parent)
     : ui::Dialog(IDD_ALBUM_LIST, parent), previousMain_(previousMain) {
@@ -73,8 +79,7 @@ BOOL CAlbumListDlg::OnInitDialog() {
   ui::AnchorInit(hwnd(), anchors_);
   RestorePlacement();
   ShowWindow(hwnd(), SW_SHOW);
-  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ui::RaiseWindow(hwnd());
   ui::AnchorApply(hwnd(), anchors_);
   EnableActions();
 
@@ -128,9 +133,22 @@ void CAlbumListDlg::SetUpList() {
 
 void CAlbumListDlg::BuildRecords() {
   records_.clear();
+  notShown_ = 0;
   ProgramPaths paths;
-  if (!FillProgramPaths(&paths)) return;
-  records_ = ListAlbumRecords(paths.albumFolder);
+  if (FillProgramPaths(&paths)) records_ = ListAlbumRecords(paths.albumFolder, kAlbumListMaxPathChars, &notShown_);
+  ShowNotShownCount();
+}
+
+// The list holds the newest albums only; the caption says how many older
+// ones it leaves out, so that no one takes the list for the whole folder.
+void CAlbumListDlg::ShowNotShownCount() {
+  if (caption_.empty()) {
+    const int n = GetWindowTextLengthW(hwnd());
+    std::wstring text(size_t(std::max(n, 0)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(hwnd(), text.data(), int(text.size()))));
+    caption_ = text;
+  }
+  SetWindowTextW(hwnd(), AlbumListCaption(caption_, notShown_).c_str());
 }
 
 void CAlbumListDlg::SetItemTitle(int item, const AlbumListRecord& record) {
@@ -302,7 +320,11 @@ void CAlbumListDlg::OnDelete() {
   if (currentPath_.empty()) return;
   if (ui::Ask(hwnd(), L"即将删除指定的相册。确定吗？\n（无法复原削除后的文件）") != IDYES) return;
   ui::WaitCursor wait;
-  if (!DeleteFileW(currentPath_.c_str())) ui::Warn(hwnd(), L"删除相册失败。");
+  // The album is still there: so is its row, for another try.
+  if (!DeleteFileW(currentPath_.c_str())) {
+    ui::Warn(hwnd(), L"删除相册失败。");
+    return;
+  }
   const int item = FirstSelected(List());
   if (item >= 0) {
     SendMessageW(List(), LVM_DELETEITEM, WPARAM(item), 0);
@@ -319,10 +341,14 @@ bool CAlbumListDlg::AskSaveTarget(const AlbumListRecord& record, int* type, std:
   request.title = L"墙纸图像另存为";
   request.filter = L"BMP (*.BMP)|*.BMP|PNG (*.PNG)|*.PNG|JPEG (*.JPG)|*.JPG||";
   request.initialFolder = io.Get(settings::kSaveDefaultPath);
-  request.path = Wide(AlbumRecordTitle(record));
+  request.path = SaveNameFromTitle(Wide(AlbumRecordTitle(record)));
   request.filterIndex = std::clamp(io.Get(settings::kSaveFilterIndex), 1, 3);
   request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
-  if (!ui::ChooseSaveFile(request) || request.path.empty()) return false;
+  if (!ui::ChooseSaveFile(request)) {
+    if (request.failed) ui::Warn(hwnd(), L"无法打开保存对话框。");
+    return false;
+  }
+  if (request.path.empty()) return false;
   const int index = request.filterIndex;
   const int chosen = index == kExportBmp || index == kExportPng ? index : kExportJpeg;
   io.Write(settings::kSaveDefaultPath, SaveFolderOf(request.path));

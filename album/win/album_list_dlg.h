@@ -17,6 +17,10 @@
 #include "ui/anchor.h"
 #include "ui/dialog.h"
 
+// The window's caption with the number of older albums the list leaves
+// out, when there are any.
+std::wstring AlbumListCaption(const std::wstring& caption, size_t notShown);
+
 class CAlbumListDlg : public ui::Dialog {
  public:
   // `previousMain` gets the main-window role back when the list closes.
@@ -32,6 +36,8 @@ class CAlbumListDlg : public ui::Dialog {
   const std::vector<AlbumListRecord>& records() const { return records_; }
   const std::wstring& currentPath() const { return currentPath_; }
   const CDib& preview() const { return preview_; }
+  // Accepted albums beyond the newest 200, which the list leaves out.
+  size_t notShown() const { return notShown_; }
 
  protected:
   INT_PTR HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -44,6 +50,7 @@ class CAlbumListDlg : public ui::Dialog {
   HWND List() const { return Item(IDC_ALBUM_LIST); }
   void SetUpList();
   void BuildRecords();
+  void ShowNotShownCount();
   void FillList();
   void SizeColumns();
   void SortBy(int column, int sign);
@@ -71,6 +78,8 @@ class CAlbumListDlg : public ui::Dialog {
 
   HWND previousMain_;
   std::vector<AlbumListRecord> records_;
+  size_t notShown_ = 0;
+  std::wstring caption_;  // as the template gives it
   HIMAGELIST images_ = nullptr;
   int directions_[4] = {1, 1, 1, 1};
   int sortColumn_ = kAlbumSortCreated;

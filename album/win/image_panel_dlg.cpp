@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
+#include "ui/raise.h"
 
 void PaintPanel(HDC dc, CDib& picture, int curW, int curH, int f, COLORREF frameColour) {
   if (f > 0) {
@@ -26,7 +27,7 @@ void PaintPanel(HDC dc, CDib& picture, int curW, int curH, int f, COLORREF frame
 CImagePanelDlg::CImagePanelDlg(PanelEditor* editor) : ui::Dialog(IDD_IMAGE_PANEL, nullptr), editor_(editor) {}
 
 CImagePanelDlg::~CImagePanelDlg() {
-  ready = 0;
+  ready_ = false;
   if (hwnd()) DestroyWindow(hwnd());
 }
 
@@ -34,8 +35,8 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
                          const wchar_t* picturePath) {
   // A slot opened again without being deleted first drops its old window.
   if (hwnd()) Delete();
-  ready = 0;
-  busy = 0;
+  ready_ = false;
+  busy_ = false;
   picture.Free();
   // Top-down pictures are turned over here, before any size is taken.
   uint8_t* taken = TakeAsBottomUp24(dib, bytes);
@@ -55,21 +56,20 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
   orgW = curW = org.w;
   orgH = curH = org.h;
   percent = 100;
-  resizeKeepRatio = 1;
+  resizeKeepsRatio_ = true;
   CSettingIO io;
   // A stored width from outside the frame dialog's range is taken as its
   // nearest bound, so a bad value can never swallow the picture.
   frameWidth = std::clamp(io.Get(settings::kWakuSize), 0, 30);
   frameColour = COLORREF(io.Get(settings::kWakuColor)) & 0xFFFFFF;
-  freeResize = io.Get(settings::kMouseSizeMode) != 0 ? 1 : 0;
-  keepRatio = io.Get(settings::kMouseSizeXyMode) != 0 ? 1 : 0;
+  keepRatio_ = io.Get(settings::kMouseSizeXyMode) != 0;
   moveUnit = unit;
-  SetSizingBorder(freeResize != 0);
+  SetSizingBorder(io.Get(settings::kMouseSizeMode) != 0);
   FitWindow();
-  ready = 1;
-  dragging = 0;
-  ignoreSize = 0;
-  freeMove = 1;
+  ready_ = true;
+  drag_.active = false;
+  ignoreSize_ = false;
+  freeMove_ = true;
   if (picturePath) lstrcpynW(path, picturePath, 260);
   ShowWindow(hwnd(), SW_SHOW);
   Repaint();
@@ -78,8 +78,8 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
 
 void CImagePanelDlg::Delete() {
   path[0] = 0;
-  ready = 0;
-  dragging = 0;
+  ready_ = false;
+  drag_.active = false;
   if (GetCapture() == hwnd() && hwnd()) ReleaseCapture();
   picture.Free();
   if (hwnd()) EndDialog(IDCANCEL);
@@ -89,12 +89,12 @@ void CImagePanelDlg::Delete() {
 void CImagePanelDlg::SetSizingBorder(bool on) {
   LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
   style = on ? (style | WS_THICKFRAME) : (style & ~LONG_PTR(WS_THICKFRAME));
-  ignoreSize = 1;
+  ignoreSize_ = true;
   SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
   SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  ignoreSize = 0;
-  freeResize = on ? 1 : 0;
+  ignoreSize_ = false;
+  freeResize_ = on;
 }
 
 void CImagePanelDlg::SizeToPercent(int p) {
@@ -114,16 +114,16 @@ void CImagePanelDlg::FitWindow() {
   curW = std::clamp(curW, 1, most);
   curH = std::clamp(curH, 1, most);
   const PanelSize win = WindowFor({curW, curH}, frameWidth);
-  ignoreSize = 1;
+  ignoreSize_ = true;
   SetWindowPos(hwnd(), nullptr, 0, 0, win.w, win.h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Repaint();
-  ignoreSize = 0;
+  ignoreSize_ = false;
 }
 
 // Drawn off screen and copied in one step, so the frame and the picture
 // never show half drawn.
 void CImagePanelDlg::Repaint() {
-  if (!ready || !hwnd()) return;
+  if (!ready_ || !hwnd()) return;
   RECT r;
   GetWindowRect(hwnd(), &r);
   posX = r.left;
@@ -166,8 +166,7 @@ void CImagePanelDlg::SendToEditor(int command) {
 // which makes it the front one.
 void CImagePanelDlg::OnFocus() {
   z = -1;
-  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ui::RaiseWindow(hwnd(), ui::Raise::kNoActivate);
   SendToEditor(kCmdRestackPanels);
 }
 
@@ -178,47 +177,43 @@ POINT CImagePanelDlg::CursorFromMessage(LPARAM lp) const {
 }
 
 void CImagePanelDlg::OnLeftDown(LPARAM lp) {
-  if (!freeMove) return;
+  if (!freeMove_) return;
   SetCapture(hwnd());
   POINT c = CursorFromMessage(lp);
   c.x = SnapToGrid(c.x, moveUnit);
   c.y = SnapToGrid(c.y, moveUnit);
-  dragOffsetX = c.x - posX;
-  dragOffsetY = c.y - posY;
-  dragStartX = c.x;
-  dragStartY = c.y;
+  drag_.offset = {c.x - posX, c.y - posY};
+  drag_.start = c;
   RECT r;
   GetWindowRect(hwnd(), &r);
-  dragStartLeft = r.left;
-  dragStartTop = r.top;
-  axisLock = 0;
-  dragging = 1;
+  drag_.startCorner = {r.left, r.top};
+  drag_.axisLock = 0;
+  drag_.active = true;
 }
 
 void CImagePanelDlg::OnMouseMove(WPARAM wp, LPARAM lp) {
-  if (!dragging || !freeMove) return;
+  if (!drag_.active || !freeMove_) return;
   POINT c = CursorFromMessage(lp);
-  posX = c.x - dragOffsetX;
-  posY = c.y - dragOffsetY;
+  posX = c.x - drag_.offset.x;
+  posY = c.y - drag_.offset.y;
   if (moveUnit > 1) {
     c.x = SnapToGrid(c.x, moveUnit);
     c.y = SnapToGrid(c.y, moveUnit);
     posX = SnapToGrid(posX, moveUnit);
     posY = SnapToGrid(posY, moveUnit);
   }
-  if (c.x == lastCursorX && c.y == lastCursorY) return;
-  lastCursorX = c.x;
-  lastCursorY = c.y;
+  if (c.x == drag_.lastCursor.x && c.y == drag_.lastCursor.y) return;
+  drag_.lastCursor = c;
   if (wp & MK_SHIFT) {
-    axisLock = NextAxisLock(axisLock, std::abs(dragStartX - c.x), std::abs(dragStartY - c.y));
-    if (axisLock == 2) posX = dragStartLeft;
-    if (axisLock == 1) posY = dragStartTop;
+    drag_.axisLock = NextAxisLock(drag_.axisLock, std::abs(drag_.start.x - c.x), std::abs(drag_.start.y - c.y));
+    if (drag_.axisLock == 2) posX = drag_.startCorner.x;
+    if (drag_.axisLock == 1) posY = drag_.startCorner.y;
   }
   SetWindowPos(hwnd(), HWND_TOP, posX, posY, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CImagePanelDlg::OnLeftUp() {
-  dragging = 0;
+  drag_.active = false;
   if (GetCapture() == hwnd()) ReleaseCapture();
 }
 
@@ -226,32 +221,32 @@ HMENU CImagePanelDlg::LoadPanelMenu() const {
   HMENU menu = LoadMenuW(ui::Instance(), MAKEINTRESOURCEW(IDR_PANEL_MENU));
   HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
   if (!popup) return menu;
-  CheckMenuItem(popup, ID_PANEL_FREE_MOVE, MF_BYCOMMAND | (freeMove ? MF_CHECKED : MF_UNCHECKED));
-  CheckMenuItem(popup, ID_PANEL_FREE_RESIZE, MF_BYCOMMAND | (freeResize ? MF_CHECKED : MF_UNCHECKED));
-  CheckMenuItem(popup, ID_PANEL_KEEP_RATIO, MF_BYCOMMAND | (keepRatio ? MF_CHECKED : MF_UNCHECKED));
-  EnableMenuItem(popup, ID_PANEL_KEEP_RATIO, MF_BYCOMMAND | (freeResize ? MF_ENABLED : MF_GRAYED));
+  CheckMenuItem(popup, ID_PANEL_FREE_MOVE, MF_BYCOMMAND | (freeMove_ ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(popup, ID_PANEL_FREE_RESIZE, MF_BYCOMMAND | (freeResize_ ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(popup, ID_PANEL_KEEP_RATIO, MF_BYCOMMAND | (keepRatio_ ? MF_CHECKED : MF_UNCHECKED));
+  EnableMenuItem(popup, ID_PANEL_KEEP_RATIO, MF_BYCOMMAND | (freeResize_ ? MF_ENABLED : MF_GRAYED));
   return menu;
 }
 
 void CImagePanelDlg::OnContextMenu(LPARAM lp) {
-  dragging = 0;
+  drag_.active = false;
   if (GetCapture() == hwnd()) ReleaseCapture();
-  if (busy) return;
+  if (busy_) return;
   HMENU menu = LoadPanelMenu();
   if (!menu) return;
   const POINT at = CursorFromMessage(lp);
-  busy = 1;
+  busy_ = true;
   const int id = TrackPopupMenu(GetSubMenu(menu, 0), TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, hwnd(), nullptr);
-  busy = 0;
+  busy_ = false;
   DestroyMenu(menu);
   if (id) RunCommand(id);
 }
 
 void CImagePanelDlg::OnUserResize() {
-  if (ignoreSize || !ready) return;
+  if (ignoreSize_ || !ready_) return;
   RECT r;
   GetWindowRect(hwnd(), &r);
-  const PanelSize s = SizeFromWindow(r.right - r.left, r.bottom - r.top, frameWidth, keepRatio != 0, {orgW, orgH});
+  const PanelSize s = SizeFromWindow(r.right - r.left, r.bottom - r.top, frameWidth, keepRatio_, {orgW, orgH});
   curW = s.w;
   curH = s.h;
   FitWindow();
@@ -274,13 +269,13 @@ bool CImagePanelDlg::OnKey(WPARAM key) {
     case VK_UP: MoveTo(posX, posY - 1); return false;
     case VK_DOWN: MoveTo(posX, posY + 1); return false;
     case VK_ADD:
-      if (percent != -1 && percent < kPanelMaxPercent && !busy) SizeToPercent(percent + 1);
+      if (percent != -1 && percent < kPanelMaxPercent && !busy_) SizeToPercent(percent + 1);
       return true;
     case VK_SUBTRACT:
-      if (percent != -1 && percent > kPanelMinPercent && !busy) SizeToPercent(percent - 1);
+      if (percent != -1 && percent > kPanelMinPercent && !busy_) SizeToPercent(percent - 1);
       return true;
     case VK_ESCAPE:
-      if (!busy) Delete();
+      if (!busy_) Delete();
       return true;
   }
   return false;
@@ -289,7 +284,7 @@ bool CImagePanelDlg::OnKey(WPARAM key) {
 void CImagePanelDlg::OnCommand(int id, int code, HWND control) {
   if (id == IDOK) return;  // Enter does nothing
   if (id == IDCANCEL) {
-    if (!busy) Delete();
+    if (!busy_) Delete();
     return;
   }
   if (!control && code == 0 && RunCommand(id)) return;
@@ -306,7 +301,7 @@ INT_PTR CImagePanelDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     case WM_NCPAINT:
-      if (!ready) break;
+      if (!ready_) break;
       Repaint();
       return TRUE;
     case WM_ERASEBKGND:
@@ -316,7 +311,7 @@ INT_PTR CImagePanelDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       Repaint();
       return TRUE;
     case WM_SETFOCUS:
-      if (ready) OnFocus();
+      if (ready_) OnFocus();
       break;
     case WM_LBUTTONDOWN: OnLeftDown(lp); return TRUE;
     case WM_MOUSEMOVE: OnMouseMove(wp, lp); return TRUE;

@@ -65,22 +65,34 @@ class CImagePanelDlg : public ui::Dialog {
   int32_t frameWidth = 0;
   COLORREF frameColour = 0xFFFFFF;
   int32_t percent = 100;
-  int32_t resizeKeepRatio = 1;
   int32_t z = 0;
   int32_t moveUnit = 1;
-  int32_t busy = 0;
   CDib picture;
-  int32_t ready = 0;
-  int32_t dragOffsetX = 0, dragOffsetY = 0;
-  int32_t lastCursorX = 0, lastCursorY = 0;
-  int32_t ignoreSize = 0;
-  int32_t dragging = 0;
-  int32_t freeMove = 1;
-  int32_t freeResize = 1;
-  int32_t keepRatio = 1;
-  int32_t dragStartX = 0, dragStartY = 0;
-  int32_t dragStartLeft = 0, dragStartTop = 0;
-  int32_t axisLock = 0;
+
+  // A panel is busy while its menu or one of its dialogs runs: it takes no
+  // command, and the editor does not close under it.
+  bool busy() const { return busy_; }
+  void SetBusy(bool on) { busy_ = on; }
+  // Open and showing its picture.
+  bool ready() const { return ready_; }
+  // The menu's switches: dragging with the left button, resizing by the
+  // edges, and keeping the proportions while resizing by the edges.
+  bool freeMove() const { return freeMove_; }
+  bool freeResize() const { return freeResize_; }
+  bool keepRatio() const { return keepRatio_; }
+  // The resize dialog's last choice of keeping the proportions.
+  bool resizeKeepsRatio() const { return resizeKeepsRatio_; }
+
+  // A left-button drag: where it started and how far it has gone.
+  struct Drag {
+    bool active = false;
+    POINT offset{};       // cursor minus the panel's corner, snapped
+    POINT start{};        // the cursor where the button went down
+    POINT startCorner{};  // the window's corner then
+    POINT lastCursor{};
+    int axisLock = 0;     // NextAxisLock: 0 none, 1 horizontal, 2 vertical
+  };
+  const Drag& drag() const { return drag_; }
 
  protected:
   INT_PTR HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -114,4 +126,12 @@ class CImagePanelDlg : public ui::Dialog {
   void SendToBottom();
 
   PanelEditor* editor_;
+  Drag drag_;
+  bool busy_ = false;
+  bool ready_ = false;
+  bool ignoreSize_ = false;  // the panel is sizing itself: no user resize
+  bool freeMove_ = true;
+  bool freeResize_ = true;
+  bool keepRatio_ = true;
+  bool resizeKeepsRatio_ = true;
 };

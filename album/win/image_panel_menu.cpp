@@ -10,12 +10,12 @@
 #include "ui/wait_cursor.h"
 
 namespace {
-// `busy` for the length of a scope; the panel is repainted at its end.
+// Busy for the length of a scope; the panel is repainted at its end.
 class BusyScope {
  public:
-  explicit BusyScope(CImagePanelDlg* panel) : panel_(panel) { panel_->busy = 1; }
+  explicit BusyScope(CImagePanelDlg* panel) : panel_(panel) { panel_->SetBusy(true); }
   ~BusyScope() {
-    panel_->busy = 0;
+    panel_->SetBusy(false);
     panel_->Repaint();
   }
   BusyScope(const BusyScope&) = delete;
@@ -30,7 +30,7 @@ int ScreenH() { return GetSystemMetrics(SM_CYSCREEN); }
 }  // namespace
 
 bool CImagePanelDlg::RunCommand(int id) {
-  if (busy || !ready) return false;
+  if (busy_ || !ready_) return false;
   switch (id) {
     case ID_PANEL_ORIGINAL_PICTURE: RestoreOriginal(); return true;
     case ID_PANEL_ORIGINAL_SIZE:
@@ -65,14 +65,14 @@ bool CImagePanelDlg::RunCommand(int id) {
     case ID_PANEL_TURN_RIGHT: Turn(true); return true;
     case ID_PANEL_TURN_LEFT: Turn(false); return true;
     case ID_PANEL_FREE_MOVE:
-      freeMove = !freeMove;
+      freeMove_ = !freeMove_;
       return true;
     case ID_PANEL_FREE_RESIZE:
-      SetSizingBorder(!freeResize);
+      SetSizingBorder(!freeResize_);
       FitWindow();
       return true;
     case ID_PANEL_KEEP_RATIO:
-      keepRatio = !keepRatio;
+      keepRatio_ = !keepRatio_;
       return true;
     case ID_PANEL_TO_BOTTOM: SendToBottom(); return true;
     case ID_PANEL_DELETE: Delete(); return true;
@@ -87,7 +87,7 @@ void CImagePanelDlg::Fit(int which) {
   curW = s.w;
   curH = s.h;
   percent = -1;
-  resizeKeepRatio = 0;
+  resizeKeepsRatio_ = false;
   MoveTo(which == 2 ? 0 : (which == 1 ? posX : 0), which == 2 ? posY : 0);
   FitWindow();
 }
@@ -149,13 +149,13 @@ void CImagePanelDlg::Turn(bool clockwise) {
 
 void CImagePanelDlg::ResizeDialog() {
   BusyScope scope(this);
-  CResizeDlg dlg(percent, curW, curH, resizeKeepRatio, hwnd());
+  CResizeDlg dlg(percent, curW, curH, resizeKeepsRatio_ ? 1 : 0, hwnd());
   if (dlg.DoModal() != IDOK) return;
   if (dlg.mode() == 1) {
     curW = dlg.width();
     curH = dlg.height();
     percent = -1;
-    resizeKeepRatio = dlg.keepRatio();
+    resizeKeepsRatio_ = dlg.keepRatio() != 0;
     FitWindow();
   } else {
     SizeToPercent(dlg.percent());

@@ -2,8 +2,11 @@
 
 #include <commctrl.h>
 
+#include <climits>
+
 #include "res/resource.h"
 #include "ui/data_exchange.h"
+#include "ui/message_box.h"
 #include "ui/spin.h"
 
 namespace {
@@ -12,9 +15,20 @@ constexpr int kSizeControls[] = {IDC_RESIZE_WIDTH, IDC_RESIZE_HEIGHT, IDC_RESIZE
 constexpr int kPercentControls[] = {IDC_RESIZE_PERCENT, IDC_RESIZE_PERCENT_SPIN};
 }  // namespace
 
+long long RatioSide(int refTyped, int refOther, long long typed) {
+  if (refTyped <= 0 || refOther <= 0) return -1;
+  // In parts, so that no typed value can overflow the product; results far
+  // beyond any side are saturated.
+  const long long q = typed / refTyped, r = typed % refTyped;
+  const long long limit = (LLONG_MAX / 2) / refOther;
+  if (q > limit) return LLONG_MAX / 2;
+  if (q < -limit) return LLONG_MIN / 2;
+  return refOther * q + refOther * r / refTyped;
+}
+
 int LinkedSide(int refTyped, int refOther, long long typed) {
   if (refTyped <= 0 || refOther <= 0) return -1;
-  const long long other = (long long)refOther * typed / refTyped;
+  const long long other = RatioSide(refTyped, refOther, typed);
   if (other > kResizeMaxSide || other < 0) return kResizeMaxSide;
   return int(other);
 }
@@ -55,7 +69,9 @@ void CResizeDlg::UpdateEnabling() {
 // Writing the other edit sends its own EN_UPDATE; `updating_` drops it, so
 // the value being typed is never recomputed from the rounded other side.
 void CResizeDlg::OnSideTyped(int typedId) {
-  if (!ready_ || updating_ || !ui::GetCheckField(hwnd(), IDC_RESIZE_KEEP_RATIO)) return;
+  if (!ready_ || updating_) return;
+  lastTyped_ = typedId;
+  if (!ui::GetCheckField(hwnd(), IDC_RESIZE_KEEP_RATIO)) return;
   long long typed = 0;
   if (!ui::PeekIntField(hwnd(), typedId, &typed)) return;
   const bool widthTyped = typedId == IDC_RESIZE_WIDTH;
@@ -80,6 +96,31 @@ void CResizeDlg::OnCommand(int id, int code, HWND control) {
   ui::Dialog::OnCommand(id, code, control);
 }
 
+// While typing, a linked side past 3000 is shown capped, and the typed side
+// is left as typed: 400 x 300 typed to height 2500 shows 3000 x 2500. OK
+// must not take that as 4:3; the side the proportions give is out of range,
+// and is refused as a typed one would be. Sides that are both in range but
+// not in proportion (keep ratio turned on after typing) take the linked
+// side from the proportions.
+bool CResizeDlg::CheckLinkedSide(int* w, int* h) {
+  if (!ui::GetCheckField(hwnd(), IDC_RESIZE_KEEP_RATIO)) return true;
+  const bool heightTyped = lastTyped_ == IDC_RESIZE_HEIGHT;
+  const long long other =
+      heightTyped ? RatioSide(refHeight_, refWidth_, *h) : RatioSide(refWidth_, refHeight_, *w);
+  if (other < 0) return true;  // no reference size to keep
+  const int linkedId = heightTyped ? IDC_RESIZE_WIDTH : IDC_RESIZE_HEIGHT;
+  if (other < kResizeMinSide || other > kResizeMaxSide) {
+    ui::Warn(hwnd(), ui::IntRangeMessage(kResizeMinSide, kResizeMaxSide));
+    ui::FocusField(hwnd(), linkedId);
+    return false;
+  }
+  *(heightTyped ? w : h) = int(other);
+  updating_ = true;
+  ui::SetIntField(hwnd(), linkedId, int(other));
+  updating_ = false;
+  return true;
+}
+
 // Only the fields of the chosen mode are checked: the others are disabled
 // and may hold a size no one asked for (a 4000-pixel photo at 100 %).
 void CResizeDlg::OnOK() {
@@ -90,6 +131,7 @@ void CResizeDlg::OnOK() {
   } else {
     if (!ui::GetIntField(hwnd(), IDC_RESIZE_WIDTH, kResizeMinSide, kResizeMaxSide, &w)) return;
     if (!ui::GetIntField(hwnd(), IDC_RESIZE_HEIGHT, kResizeMinSide, kResizeMaxSide, &h)) return;
+    if (!CheckLinkedSide(&w, &h)) return;
   }
   mode_ = mode;
   percent_ = p;

@@ -12,8 +12,11 @@ constexpr int kResizeMinSide = 1;
 constexpr int kResizeMaxSide = 3000;
 
 // The side that goes with `typed` in the proportions refTyped : refOther,
-// computed in 64 bits: refOther x typed / refTyped, capped to 3000 (also
-// when negative). -1 when the reference is no size to take proportions from.
+// refOther x typed / refTyped in 64 bits without overflow, uncapped
+// (negative for a negative `typed`). -1 when the reference is no size to
+// take proportions from.
+long long RatioSide(int refTyped, int refOther, long long typed);
+// RatioSide capped to 3000 (also when negative), as shown while typing.
 int LinkedSide(int refTyped, int refOther, long long typed);
 
 class CResizeDlg : public ui::Dialog {
@@ -36,6 +39,9 @@ class CResizeDlg : public ui::Dialog {
  private:
   void UpdateEnabling();
   void OnSideTyped(int typedId);
+  // With keep ratio on, the side that was not typed last must be the one the
+  // proportions give: false, with the range message, when that is out of range.
+  bool CheckLinkedSide(int* w, int* h);
 
   int mode_;
   int percent_;
@@ -46,4 +52,5 @@ class CResizeDlg : public ui::Dialog {
   int refHeight_;
   bool ready_ = false;     // set once the controls hold their first values
   bool updating_ = false;  // set while this dialog writes an edit itself
+  int lastTyped_ = 0;      // the edit the user typed in last; 0 none yet
 };

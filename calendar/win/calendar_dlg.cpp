@@ -21,6 +21,7 @@
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
 #include "ui/message_box.h"
+#include "ui/raise.h"
 #include "ui/wait_cursor.h"
 
 namespace {
@@ -198,15 +199,17 @@ void CCalendarDlg::AddYear(int year) {
 
 void CCalendarDlg::RestyleCalendars() {
   ui::WaitCursor wait;
+  bool kept = false;  // a calendar that could not take its new picture
   for (int i : BottomToTop(slots_)) {
     CCalendarPanelDlg& panel = *slots_[i];
     CalendarStyle copy = style_;
     copy.year = panel.style.year;
     copy.month = panel.style.month;
     uint8_t* dib = RenderCalendar(hwnd(), &copy, *holidays_);
-    if (!dib) return;
-    panel.Restyle(dib, size_t(DibPackedSize(*DibHead(dib))), copy);
+    if (!dib) break;  // the renderer has said why
+    if (!panel.Restyle(dib, size_t(DibPackedSize(*DibHead(dib))), copy)) kept = true;
   }
+  if (kept) ui::Warn(hwnd(), L"无法更改日历样式，保留原来的日历。");
 }
 
 void CCalendarDlg::Arrange(int command) {
@@ -244,8 +247,7 @@ void CCalendarDlg::Renumber() {
 void CCalendarDlg::RaiseEditor() {
   for (const auto& s : slots_)
     if (s->InUse() && s->stackRank == 1 && s->hwnd()) {
-      SetWindowPos(s->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      SetWindowPos(s->hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      ui::RaiseWindow(s->hwnd(), ui::Raise::kNoActivate);
       break;
     }
   SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -6,6 +6,13 @@
 #include "image/dib.h"
 #include "res/resource.h"
 #include "ui/app.h"
+#include "ui/raise.h"
+
+namespace {
+bool g_copyFault = false;
+}  // namespace
+
+void SetCalendarPictureCopyFaultForTest(bool fail) { g_copyFault = fail; }
 
 uint8_t* ComposeCalendarWindow(const uint8_t* background, const uint8_t* calendar, RECT at, ColorRef key,
                                bool plain, bool framed, ColorRef frame) {
@@ -55,14 +62,26 @@ bool CCalendarPanelDlg::Open(uint8_t* dib, size_t bytes, const CalendarStyle& s,
   return true;
 }
 
+// Everything that can fail happens before the shown picture is touched: a
+// calendar whose new picture cannot be taken keeps its old picture, style
+// and size whole, never an empty slot.
 bool CCalendarPanelDlg::Restyle(uint8_t* dib, size_t bytes, const CalendarStyle& s) {
   HDC dc = GetDC(hwnd());
   CDib fresh;
   const bool ok = fresh.Attach(dib, bytes, dc);
   ReleaseDC(hwnd(), dc);
   if (!ok) return false;
-  picture.Attach(DibClone(fresh.GetDib(), size_t(DibPackedSize(*DibHead(fresh.GetDib())))),
-                 size_t(DibPackedSize(*DibHead(fresh.GetDib()))), nullptr);
+  const size_t n = size_t(DibPackedSize(*DibHead(fresh.GetDib())));
+  uint8_t* copy = g_copyFault ? nullptr : DibClone(fresh.GetDib(), n);
+  if (!copy) return false;
+  if (picture.IsEmpty()) {
+    if (!picture.Attach(copy, n, nullptr)) return false;
+  } else {
+    // Taking the block over cannot fail; the original copy follows when
+    // memory allows (nothing of a calendar's reads it).
+    picture.ReplaceWorking(copy);
+    picture.CommitWorking();
+  }
   style = s;
   SetWindowPos(hwnd(), nullptr, 0, 0, style.width, style.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   PaintCalendar();
@@ -140,8 +159,7 @@ BOOL CCalendarPanelDlg::OnInitDialog() {
 
 void CCalendarPanelDlg::OnFocus() {
   stackRank = -1;
-  SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ui::RaiseWindow(hwnd(), ui::Raise::kNoActivate);
   Notify(kCmdCalendarFocus);
 }
 

@@ -34,6 +34,10 @@ constexpr int kCmdCalendarKeyRight = 3040;
 uint8_t* ComposeCalendarWindow(const uint8_t* background, const uint8_t* calendar, RECT at, ColorRef key,
                                bool plain, bool framed, ColorRef frame);
 
+// Test seam: copying a restyled calendar's new picture fails, as it would
+// when memory is short.
+void SetCalendarPictureCopyFaultForTest(bool fail);
+
 class CCalendarPanelDlg : public ui::Dialog {
  public:
   CCalendarPanelDlg() : ui::Dialog(183, nullptr) {}
@@ -44,7 +48,9 @@ class CCalendarPanelDlg : public ui::Dialog {
   // `editor` of its moves. False, with nothing left open, on failure.
   bool Open(uint8_t* dib, size_t bytes, const CalendarStyle& style, HWND owner, HWND editor, CDib* background,
             int x, int y);
-  // Takes a new picture and style, resizing the window and keeping its corner.
+  // Takes a new picture and style, resizing the window and keeping its
+  // corner. False when the picture cannot be taken: the calendar then keeps
+  // its picture, style and size.
   bool Restyle(uint8_t* dib, size_t bytes, const CalendarStyle& style);
   // Frees the slot: picture freed, window destroyed.
   void Delete();

@@ -10,7 +10,9 @@
 #include "calendar/month.h"
 #include "calendar/pattern.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/dib_win.h"
+#include "ui/gdi.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -25,29 +27,6 @@ int NextRandom() {
   return next ? next() : std::rand();
 }
 
-// Selects an object into a context for one scope and puts the old one back.
-class Selected {
- public:
-  Selected(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
-  ~Selected() {
-    if (old_ && old_ != HGDI_ERROR) SelectObject(dc_, old_);
-  }
-  bool ok() const { return old_ && old_ != HGDI_ERROR; }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
-
-struct FontDeleter {
-  HFONT font;
-  ~FontDeleter() {
-    if (font) DeleteObject(font);
-  }
-};
-
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 // The main and the small font of one rendering, made once for both passes
@@ -55,21 +34,15 @@ std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(),
 class CalendarFonts {
  public:
   explicit CalendarFonts(const CalendarStyle& style) : style_(style) {}
-  ~CalendarFonts() {
-    for (HFONT f : {main_, small_})
-      if (f) DeleteObject(f);
-  }
-  CalendarFonts(const CalendarFonts&) = delete;
-  CalendarFonts& operator=(const CalendarFonts&) = delete;
   HFONT Get(bool labels) {
-    HFONT& f = labels ? small_ : main_;
-    if (!f) f = CreateCalendarFont(style_, labels ? CalendarSmallFontSize(style_.fontSize) : style_.fontSize);
-    return f;
+    ui::Font& f = labels ? small_ : main_;
+    if (!f) f.reset(CreateCalendarFont(style_, labels ? CalendarSmallFontSize(style_.fontSize) : style_.fontSize));
+    return f.get();
   }
 
  private:
   const CalendarStyle& style_;
-  HFONT main_ = nullptr, small_ = nullptr;
+  ui::Font main_, small_;
 };
 
 // A day number at the bottom right of its cell, clipped to the cell: what
@@ -99,7 +72,7 @@ bool DrawPass(HWND owner, HDC dc, const CalendarStyle& style, CalendarFonts* fon
       ui::Warn(owner, L"读取字体失败。");
       return false;
     }
-    Selected sel(dc, font);
+    const ui::SelectScope selected(dc, font);
     for (const CalendarItem& item : items) {
       if ((item.kind == CalendarItemKind::kLabel) != labels) continue;
       SetTextColor(dc, only ? *only : CalendarItemColour(style, item, holidays.day));
@@ -143,6 +116,56 @@ void PaintBackdrop(const CalendarBackdrop& b, HDC mem, void* bits, int width, in
   if (inside) b.picture->DrawPart(mem, part.xd, part.yd, part.xs, part.ys, part.width, part.height);
 }
 
+// The calendar's background: the backdrop's part under it, or the key colour.
+void PaintBackground(const CalendarStyle& style, const CalendarBackdrop* backdrop, const ui::Surface24& surface) {
+  const ui::DibSection& section = surface.section();
+  if (backdrop && backdrop->picture) {
+    PaintBackdrop(*backdrop, surface.dc(), section.bits(), section.width(), section.height(), int(section.stride()));
+    return;
+  }
+  RECT all{0, 0, section.width(), section.height()};
+  const ui::Brush key(CreateSolidBrush(style.keyColor));
+  FillRect(surface.dc(), &all, key.get());
+}
+
+// The shadow pass when the style has one, then the characters.
+bool DrawCalendar(HWND owner, HDC dc, const CalendarStyle& style, const HolidayTable& holidays, int cw, int ch) {
+  SetBkMode(dc, TRANSPARENT);
+  const CalendarPatternInfo* info = CalendarPattern(style.pattern);
+  const MonthHolidays marked =
+      FindHolidays(holidays, style.year, style.month,
+                   info && info->family == CalendarFamily::kBlock ? HolidayFamily::kBlock : HolidayFamily::kLine);
+  CalendarFonts fonts(style);
+  if (style.useShadow != 0 && !DrawPass(owner, dc, style, &fonts, cw, ch, style.margin + 2, marked, &style.colShadow))
+    return false;
+  return DrawPass(owner, dc, style, &fonts, cw, ch, style.margin, marked, nullptr);
+}
+
+// The section's rows (bottom-up with the same padded rows as a packed DIB)
+// behind a plain header: the finished picture, or null when memory is short.
+uint8_t* TakeRows(const ui::DibSection& section) {
+  GdiFlush();
+  const size_t image = section.imageBytes();
+  DibBlock dib(DibAlloc(sizeof(DibHeader) + image));
+  if (!dib) return nullptr;
+  DibHeader* head = DibHead(dib.get());
+  std::memset(head, 0, sizeof(DibHeader));  // the rows are all copied below
+  head->size = sizeof(DibHeader);
+  head->width = section.width();
+  head->height = section.height();
+  head->planes = 1;
+  head->bitCount = 24;
+  head->compression = kDibRgb;
+  head->sizeImage = uint32_t(image);
+  std::memcpy(dib.get() + sizeof(DibHeader), section.bits(), image);
+  return dib.release();
+}
+
+uint8_t* Refuse(HWND owner, const wchar_t* text) {
+  ui::Warn(owner, text);
+  return nullptr;
+}
+
 }  // namespace
 
 std::function<int()> SetCalendarRandom(std::function<int()> next) {
@@ -164,11 +187,11 @@ HFONT CreateCalendarFont(const CalendarStyle& style, int height) {
 }
 
 bool MeasureCalendarCell(HDC dc, const CalendarStyle& style, int* cellWidth, int* cellHeight) {
-  FontDeleter font{CreateCalendarFont(style, style.fontSize)};
-  if (!font.font) return false;
-  Selected sel(dc, font.font);
+  const ui::Font font(CreateCalendarFont(style, style.fontSize));
+  if (!font) return false;
+  const ui::SelectScope selected(dc, font.get());
   SIZE size{};
-  if (!sel.ok() || !GetTextExtentPoint32W(dc, L"8", 1, &size)) return false;
+  if (!selected.ok() || !GetTextExtentPoint32W(dc, L"8", 1, &size)) return false;
   *cellWidth = size.cx;
   *cellHeight = size.cy;
   return true;
@@ -178,115 +201,21 @@ uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& ho
                         const CalendarBackdrop* backdrop) {
   style->keyColor = PickKeyColour(*style, NextRandom);
 
-  HDC windowDc = GetDC(owner);
-  if (!windowDc) {
-    ui::Warn(owner, L"读取DC用设备信息失败。");
-    return nullptr;
-  }
-  struct DcReleaser {
-    HWND w;
-    HDC dc;
-    ~DcReleaser() { ReleaseDC(w, dc); }
-  } releaseWindowDc{owner, windowDc};
-
+  const ui::ScreenDc screen(owner);
+  if (!screen) return Refuse(owner, L"读取DC用设备信息失败。");
   int cw = 0, ch = 0;
-  if (!MeasureCalendarCell(windowDc, *style, &cw, &ch)) {
-    ui::Warn(owner, L"读取字体失败。");
-    return nullptr;
-  }
+  if (!MeasureCalendarCell(screen.get(), *style, &cw, &ch)) return Refuse(owner, L"读取字体失败。");
   CalendarStyle sized = *style;
-  if (!CalendarSize(&sized, cw, ch)) {
-    // Too large (or empty) for any picture: no section can hold it.
-    ui::Warn(owner, L"生成BMP文件失败。");
-    return nullptr;
-  }
+  // Too large (or empty) for any picture: no section can hold it.
+  if (!CalendarSize(&sized, cw, ch)) return Refuse(owner, L"生成BMP文件失败。");
   style->width = sized.width;
   style->height = sized.height;
-  const int width = style->width, height = style->height;
 
-  HDC mem = CreateCompatibleDC(windowDc);
-  if (!mem) {
-    ui::Warn(owner, L"生成虚拟设备信息失败。");
-    return nullptr;
-  }
-  struct DcDeleter {
-    HDC dc;
-    ~DcDeleter() { DeleteDC(dc); }
-  } deleteMem{mem};
-
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = height;  // bottom-up
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(windowDc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!section || !bits) {
-    if (section) DeleteObject(section);
-    ui::Warn(owner, L"生成BMP文件失败。");
-    return nullptr;
-  }
-  struct BitmapDeleter {
-    HBITMAP b;
-    ~BitmapDeleter() { DeleteObject(b); }
-  } deleteSection{section};
-  // Declared after the section so that it is deselected before the section is deleted.
-  Selected selectSection(mem, section);
-  if (!selectSection.ok()) {
-    ui::Warn(owner, L"生成目标失败。");
-    return nullptr;
-  }
-  DIBSECTION desc{};
-  if (GetObjectW(section, sizeof desc, &desc) != sizeof desc || desc.dsBmih.biBitCount != 24 ||
-      desc.dsBm.bmWidth != width || desc.dsBm.bmHeight != height) {
-    ui::Warn(owner, L"读取BMP信息失败。");
-    return nullptr;
-  }
-
-  if (backdrop && backdrop->picture) {
-    PaintBackdrop(*backdrop, mem, bits, width, height, int(desc.dsBm.bmWidthBytes));
-  } else {
-    RECT all{0, 0, width, height};
-    HBRUSH key = CreateSolidBrush(style->keyColor);
-    FillRect(mem, &all, key);
-    DeleteObject(key);
-  }
-  SetBkMode(mem, TRANSPARENT);
-
-  const CalendarPatternInfo* info = CalendarPattern(style->pattern);
-  const MonthHolidays marked =
-      FindHolidays(holidays, style->year, style->month,
-                   info && info->family == CalendarFamily::kBlock ? HolidayFamily::kBlock : HolidayFamily::kLine);
-  CalendarFonts fonts(*style);
-  if (style->useShadow != 0 &&
-      !DrawPass(owner, mem, *style, &fonts, cw, ch, style->margin + 2, marked, &style->colShadow))
-    return nullptr;
-  if (!DrawPass(owner, mem, *style, &fonts, cw, ch, style->margin, marked, nullptr)) return nullptr;
-  GdiFlush();
-
-  const uint64_t stride = DibStride(width, 24);
-  uint8_t* dib = DibAlloc(size_t(sizeof(DibHeader) + stride * uint64_t(height)));
-  if (!dib) {
-    ui::Warn(owner, L"生成日历信息读取内存\n发生错误。");
-    return nullptr;
-  }
-  std::memset(dib, 0, sizeof(DibHeader));  // the rows are all copied below
-  DibHeader* head = DibHead(dib);
-  head->size = sizeof(DibHeader);
-  head->width = width;
-  head->height = height;
-  head->planes = 1;
-  head->bitCount = 24;
-  head->compression = kDibRgb;
-  head->sizeImage = uint32_t(stride * uint64_t(height));
-  // The section is bottom-up with the same padded rows: its bits are the picture.
-  if (desc.dsBm.bmWidthBytes != int(stride)) {
-    DibFree(dib);
-    ui::Warn(owner, L"读取虚拟DIB失败。");
-    return nullptr;
-  }
-  std::memcpy(dib + sizeof(DibHeader), bits, size_t(stride * uint64_t(height)));
-  return dib;
+  ui::Surface24 surface;
+  const ui::SurfaceStep failed = surface.Open(screen.get(), style->width, style->height);
+  if (failed != ui::SurfaceStep::kDone) return Refuse(owner, ui::SurfaceFailureText(failed));
+  PaintBackground(*style, backdrop, surface);
+  if (!DrawCalendar(owner, surface.dc(), *style, holidays, cw, ch)) return nullptr;
+  uint8_t* dib = TakeRows(surface.section());
+  return dib ? dib : Refuse(owner, L"生成日历信息读取内存\n发生错误。");
 }

@@ -7,6 +7,7 @@
 #include "desktop/wallpaper.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/dib_win.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
@@ -20,10 +21,7 @@ void Step(HWND bar, int* pos) {
   if (bar) SendMessageW(bar, PBM_SETPOS, WPARAM(*pos), 0);
 }
 
-struct DibHolder {
-  uint8_t* p = nullptr;
-  ~DibHolder() { DibFree(p); }
-};
+WallpaperApplier g_apply = nullptr;
 
 }  // namespace
 
@@ -45,9 +43,8 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
     // window paints with.
     CalendarStyle copy = c.style;
     const CalendarBackdrop backdrop{&background, left, top};
-    DibHolder month;
-    month.p = RenderCalendar(owner, &copy, holidays, &backdrop);
-    if (month.p) DibPaste(out, month.p, left, top);
+    const DibBlock month(RenderCalendar(owner, &copy, holidays, &backdrop));
+    if (month) DibPaste(out, month.get(), left, top);
     if (frames) DibFrame(out, left, top, width, height, c.style.colWaku & 0xFFFFFF);
     Step(bar, barPos);
   }
@@ -64,9 +61,9 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
   for (int i = 0; i < 5; ++i) Step(progress.UpperBar(), &pos);
 
   SetWindowTextW(progress.Text(), L"正在生成墙纸信息");
-  DibHolder picture;
-  picture.p = ComposeCalendarWallpaper(owner, background, calendars, holidays, frames, progress.UpperBar(), &pos);
-  if (!picture.p) {
+  const DibBlock picture(
+      ComposeCalendarWallpaper(owner, background, calendars, holidays, frames, progress.UpperBar(), &pos));
+  if (!picture) {
     ui::Warn(owner, L"生成墙纸信息读取内存\n发生错误。");
     return false;
   }
@@ -80,7 +77,7 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
     return false;
   }
   Step(progress.UpperBar(), &pos);
-  if (!WriteBmpFile(paths.wallpaperFile, picture.p, size_t(DibPackedSize(*DibHead(picture.p))))) {
+  if (!WriteBmpFile(paths.wallpaperFile, picture.get(), size_t(DibPackedSize(*DibHead(picture.get()))))) {
     ui::Warn(owner, L"生成墙纸文件失败。");
     return false;
   }
@@ -89,11 +86,15 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
   SetWindowTextW(progress.Text(), L"正在变换墙纸");
   Step(progress.UpperBar(), &pos);
   // A wallpaper that the system refused is a failure: the arrangement stays
-  // open so that nothing is lost.
-  if (!ApplyWallpaper(paths.wallpaperFile, kWallpaperCentre)) {
-    ui::Warn(owner, L"生成墙纸文件失败。");
+  // open so that nothing is lost. The file was made; the message says what
+  // did not work.
+  const WallpaperApplier apply = g_apply ? g_apply : ApplyWallpaper;
+  if (!apply(paths.wallpaperFile, kWallpaperCentre)) {
+    ui::Warn(owner, L"无法设置墙纸。");
     return false;
   }
   Step(progress.UpperBar(), &pos);
   return true;
 }
+
+void SetCalendarWallpaperApplierForTest(WallpaperApplier apply) { g_apply = apply; }

@@ -34,3 +34,9 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
 // editor then closes); on failure the user has been told.
 bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
                             const HolidayTable& holidays, bool frames);
+
+// Test seam: what hands the written bitmap to the system (ApplyWallpaper
+// unless set; null restores it). The system's refusal cannot be brought
+// about from a test otherwise.
+using WallpaperApplier = bool (*)(const wchar_t* path, int display);
+void SetCalendarWallpaperApplierForTest(WallpaperApplier apply);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -198,6 +199,48 @@ TEST_F(AlbumListFolder, PathsLongerThanTheLimitAreSkipped) {
 TEST_F(AlbumListFolder, AtMostTwoHundredAreListed) {
   for (int i = 0; i < 205; ++i) WriteHeaderOnly(std::to_string(i) + ".ALB", Header(1, 1, 1, "", ""));
   EXPECT_EQ(ListAlbumRecords(dir_).size(), 200u);
+}
+
+// Album names are stamps and the folder lists them in name order, so the
+// first 200 found were the oldest and every later album stayed hidden. The
+// names here run in another order than the stamps: the stamps decide.
+TEST_F(AlbumListFolder, TheNewestTwoHundredAreListedAndTheRestCounted) {
+  constexpr int kAlbums = 450;  // past twice the limit, where the list is thinned while reading
+  for (int i = 0; i < kAlbums; ++i) {
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "2004%010d", i);
+    AlbumHeader h = Header(1, 1, 1, "", "");
+    std::memcpy(h.created, stamp, 14);
+    WriteHeaderOnly("x" + std::to_string((i * 37) % kAlbums) + ".ALB", h);
+  }
+  size_t notShown = 0;
+  const std::vector<AlbumListRecord> records = ListAlbumRecords(dir_, kAlbumListMaxPathChars, &notShown);
+  ASSERT_EQ(records.size(), 200u);
+  EXPECT_EQ(notShown, size_t(kAlbums - 200));
+  for (size_t i = 0; i < records.size(); ++i) {
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "2004%010d", int(kAlbums - 200 + i));
+    ASSERT_STREQ(records[i].created, stamp) << "oldest first, newest last; row " << i;
+  }
+
+  // Up to the limit nothing is left out.
+  for (int i = 0; i < kAlbums - 200; ++i) fs::remove(Path("x" + std::to_string((i * 37) % kAlbums) + ".ALB"));
+  EXPECT_EQ(ListAlbumRecords(dir_, kAlbumListMaxPathChars, &notShown).size(), 200u);
+  EXPECT_EQ(notShown, 0u);
+}
+
+TEST(AlbumListText, SaveNamesReplaceWhatNoFileNameMayHold) {
+  const struct {
+    std::wstring title, name;
+  } cases[] = {
+      {L"Beta", L"Beta"},
+      {L"2004/04/19", L"2004_04_19"},
+      {L"a\\b:c*d?e\"f<g>h|i", L"a_b_c_d_e_f_g_h_i"},
+      {L"\u76f8\u518c ?", L"\u76f8\u518c _"},  // "?" stands in for characters outside code page 936
+      {std::wstring(L"tab\there"), L"tab_here"},
+      {L"", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SaveNameFromTitle(c.title), c.name);
 }
 
 TEST_F(AlbumListFolder, RetitleChangesOnlyTheTitleBytes) {

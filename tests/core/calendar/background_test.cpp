@@ -1,100 +1,15 @@
+// Cutting, clipping, pasting, framing and overlaying calendars over the
+// background. Where the wallpaper goes is tested in desktop/.
 #include "calendar/background_layout.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
+#include "desktop/desktop_background.h"
+#include "image/dib_block.h"
 
 namespace {
 
-struct DibDeleter {
-  void operator()(uint8_t* p) const { DibFree(p); }
-};
-using Dib = std::unique_ptr<uint8_t, DibDeleter>;
-
-WallpaperLayoutInput Input(int pw, int ph, int tile, int style, int ox = -1, int oy = -1, bool ignore = true) {
-  return {1024, 768, pw, ph, tile, style, ox, oy, ignore};
-}
-
-struct LayoutCase {
-  const char* name;
-  WallpaperLayoutInput in;
-  WallpaperRect first;
-  size_t count;
-};
-
-TEST(CalendarBackgroundLayout, EachStyleAsTheDesktopShowsIt) {
-  const LayoutCase cases[] = {
-      {"centred", Input(200, 100, 0, kStyleCentre), {412, 334, 200, 100}, 1},
-      // (1024 - 1025) / 2 truncates toward zero.
-      {"centred one pixel too large", Input(1025, 769, 0, kStyleCentre), {0, 0, 1025, 769}, 1},
-      {"centred at stored origins", Input(200, 100, 0, kStyleCentre, 100, 50, false), {100, 50, 200, 100}, 1},
-      {"origins ignored", Input(200, 100, 0, kStyleCentre, 100, 50, true), {412, 334, 200, 100}, 1},
-      {"stretched", Input(200, 100, 0, kStyleStretch), {0, 0, 1024, 768}, 1},
-      // 400 x 100 is wider than the screen: fit by width, fill by height.
-      {"fit", Input(400, 100, 0, kStyleFit), {0, 256, 1024, 256}, 1},
-      {"fill", Input(400, 100, 0, kStyleFill), {-1024, 0, 3072, 768}, 1},
-      {"span", Input(400, 100, 0, kStyleSpan), {-1024, 0, 3072, 768}, 1},
-      // A tall picture: fit by height, fill by width.
-      {"fit tall", Input(100, 200, 0, kStyleFit), {320, 0, 384, 768}, 1},
-      {"fill tall", Input(100, 200, 0, kStyleFill), {0, -640, 1024, 2048}, 1},
-      {"unknown style is centred", Input(200, 100, 0, 3), {412, 334, 200, 100}, 1},
-      // 17 columns (0 to 16) by 13 rows (0 to 12).
-      {"tiled", Input(64, 64, 1, kStyleCentre), {0, 0, 64, 64}, 17 * 13},
-      {"tiled whatever the style", Input(64, 64, 1, kStyleFill), {0, 0, 64, 64}, 17 * 13},
-      // One tile left of and above the origin, then 18 x 14 tiles.
-      {"tiled from origins", Input(64, 64, 1, kStyleCentre, 100, 50, false), {36, -14, 64, 64}, 18 * 14},
-  };
-  for (const LayoutCase& c : cases) {
-    const std::vector<WallpaperRect> got = WallpaperLayout(c.in);
-    ASSERT_EQ(got.size(), c.count) << c.name;
-    EXPECT_EQ(got[0].x, c.first.x) << c.name;
-    EXPECT_EQ(got[0].y, c.first.y) << c.name;
-    EXPECT_EQ(got[0].width, c.first.width) << c.name;
-    EXPECT_EQ(got[0].height, c.first.height) << c.name;
-  }
-}
-
-TEST(CalendarBackgroundLayout, TilesRunColumnsOuterAndCoverTheScreen) {
-  const std::vector<WallpaperRect> got = WallpaperLayout(Input(64, 64, 1, 0, 100, 50, false));
-  // Second tile is below the first (rows inner); the last one reaches past
-  // the bottom-right corner.
-  EXPECT_EQ(got[1].x, 36);
-  EXPECT_EQ(got[1].y, 50);
-  EXPECT_GE(got.back().x + 64, 1024);
-  EXPECT_GE(got.back().y + 64, 768);
-}
-
-TEST(CalendarBackgroundLayout, EmptyPictureOrScreenDrawsNothing) {
-  EXPECT_TRUE(WallpaperLayout(Input(0, 10, 0, 0)).empty());
-  EXPECT_TRUE(WallpaperLayout(Input(10, 0, 1, 0)).empty());
-  WallpaperLayoutInput in = Input(10, 10, 0, 0);
-  in.screenWidth = 0;
-  EXPECT_TRUE(WallpaperLayout(in).empty());
-}
-
-TEST(CalendarBackgroundLayout, OnlySingleScaledStylesResample) {
-  EXPECT_TRUE(WallpaperStyleScales(0, kStyleStretch));
-  EXPECT_TRUE(WallpaperStyleScales(0, kStyleFit));
-  EXPECT_TRUE(WallpaperStyleScales(0, kStyleFill));
-  EXPECT_TRUE(WallpaperStyleScales(0, kStyleSpan));
-  EXPECT_FALSE(WallpaperStyleScales(0, kStyleCentre));
-  EXPECT_FALSE(WallpaperStyleScales(1, kStyleStretch));
-}
-
-TEST(CalendarBackgroundPattern, MostSignificantBitIsLeftmostAndRowsRepeat) {
-  const uint8_t pattern[8] = {0x80, 0x01, 0, 0, 0, 0, 0, 0xFF};
-  Dib dib(DibCreate24(20, 10));
-  ASSERT_TRUE(dib);
-  FillPattern(dib.get(), pattern, MakeRgb(1, 2, 3), MakeRgb(200, 100, 50));
-  EXPECT_EQ(DibPixel(dib.get(), 0, 0), MakeRgb(1, 2, 3));
-  EXPECT_EQ(DibPixel(dib.get(), 1, 0), MakeRgb(200, 100, 50));
-  EXPECT_EQ(DibPixel(dib.get(), 8, 0), MakeRgb(1, 2, 3));
-  EXPECT_EQ(DibPixel(dib.get(), 7, 1), MakeRgb(1, 2, 3));
-  EXPECT_EQ(DibPixel(dib.get(), 6, 1), MakeRgb(200, 100, 50));
-  EXPECT_EQ(DibPixel(dib.get(), 13, 7), MakeRgb(1, 2, 3));
-  EXPECT_EQ(DibPixel(dib.get(), 16, 8), MakeRgb(1, 2, 3));  // row 8 is row 0 again
-}
+using Dib = DibBlock;
 
 TEST(CalendarBackgroundCut, PartsOutsideThePictureAreBlackAndTheRestIsInPlace) {
   Dib dib(DibCreate24(10, 10));

@@ -378,6 +378,54 @@ TEST_F(GenerationTest, NoPicturesAndACancelledTitleWriteNothing) {
   EXPECT_TRUE(panels_[0]->path[0]);
 }
 
+// The panels are not the editor's windows, so the title dialog left them
+// usable, and the count made before it was taken as final: deleting every
+// panel there gave an album of the background alone. The panels now take no
+// input while the title is asked for, and what they hold is taken again.
+TEST_F(GenerationTest, PanelsAreHeldWhileTheTitleIsAskedAndCountedAgainAfterIt) {
+  struct Case {
+    const char* name;
+    std::function<void(CImagePanelDlg&)> meanwhile;  // done to every panel while the title dialog is open
+    GenerateResult result;
+    const wchar_t* message;
+  } cases[] = {
+      {"all deleted", [](CImagePanelDlg& p) { p.Delete(); }, GenerateResult::kNoPictures, L"没有任何图像…(；；)"},
+      {"one busy", [](CImagePanelDlg& p) { p.SetBusy(true); }, GenerateResult::kFailed,
+       L"存在正处在编辑过程中的图像。请中断编辑过程后再生成相册。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panels_.clear();
+    messages_.texts.clear();
+    Solid(50, 40, 10, 10, kRed, 1);
+    Solid(30, 30, 20, 20, kGreen, 2);
+    std::vector<bool> enabledDuring;
+    ModalAnswer answer(L"相册标题", [&](HWND d) {
+      for (auto& p : panels_) {
+        enabledDuring.push_back(IsWindowEnabled(p->hwnd()) != FALSE);
+        c.meanwhile(*p);
+      }
+      SetDlgItemTextW(d, IDC_ALBUM_TITLE, L"t");
+      album_test::Click(d, IDOK);
+    });
+    std::vector<CImagePanelDlg*> slots;
+    for (auto& p : panels_) slots.push_back(p.get());
+    const GenerationReport r = GenerateAlbum(editor_, slots.data(), int(slots.size()), Colour(kBlue), &host_);
+    EXPECT_TRUE(answer.answered);
+    EXPECT_EQ(enabledDuring, std::vector<bool>(2, false)) << "no input reaches a panel under the title dialog";
+    EXPECT_EQ(r.result, c.result);
+    ASSERT_EQ(messages_.texts.size(), 1u);
+    EXPECT_EQ(messages_.texts[0], c.message);
+    EXPECT_TRUE(Albums().empty());
+    for (auto& p : panels_) {
+      if (p->hwnd()) {
+        EXPECT_TRUE(IsWindowEnabled(p->hwnd())) << "input comes back";
+      }
+      p->SetBusy(false);
+    }
+  }
+}
+
 TEST_F(GenerationTest, FailuresBeforeTheAlbumIsCompleteLeaveNoFileAndKeepThePanels) {
   struct Case {
     const char* name;

@@ -261,7 +261,7 @@ TEST_F(EditorTest, ToolbarFollowsThePanelsAndBusyPanelsBlockEverything) {
   Timer();
   EXPECT_TRUE(Enabled(32835));
   EXPECT_TRUE(Enabled(32836));
-  editor_->Panel(0).busy = 1;
+  editor_->Panel(0).SetBusy(true);
   Timer();
   for (int id : {32835, 32836, 32829, 32830}) EXPECT_FALSE(Enabled(id)) << id;
 
@@ -280,7 +280,7 @@ TEST_F(EditorTest, ToolbarFollowsThePanelsAndBusyPanelsBlockEverything) {
   EXPECT_EQ(messages_.texts[0], L"存在正处在编辑过程中的图像。请中断编辑过程后再退出。");
   EXPECT_TRUE(IsWindow(editor_->hwnd()));
   EXPECT_EQ(editor_->PanelsInUse(), 1);
-  editor_->Panel(0).busy = 0;
+  editor_->Panel(0).SetBusy(false);
 }
 
 TEST_F(EditorTest, BackgroundAndBatchDialogsChangeThePanels) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -420,7 +421,88 @@ TEST_F(AlbumListTest, FailedDeleteIsReported) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].text, L"删除相册失败。");
   EXPECT_TRUE(boxes[1].type & MB_ICONWARNING);
-  EXPECT_EQ(Rows(), 2);  // the row goes all the same
+  EXPECT_EQ(Rows(), 3);  // what is still on disk keeps its row
+  EXPECT_NE(RowOf(L"2005/06/07 08:09.10"), -1);
+}
+
+// A delete the system refuses (the file is held open without sharing) leaves
+// the album on disk, and so its row, which a later try can remove.
+TEST_F(AlbumListTest, AnAlbumThatCannotBeDeletedKeepsItsRow) {
+  AddThree();
+  Open();
+  ClickRow(RowOf(L"2004/04/19 13:45.30"));
+  HANDLE held = CreateFileW(beta.path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  answers = {IDYES};
+  Click(dlg, IDC_ALBUM_DELETE);
+  CloseHandle(held);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, L"删除相册失败。");
+  EXPECT_TRUE(fs::exists(beta.path));
+  ASSERT_EQ(Rows(), 3);
+  EXPECT_EQ(fs::path(dlg_->currentPath()), beta.path);
+
+  answers = {IDYES};
+  Click(dlg, IDC_ALBUM_DELETE);
+  EXPECT_EQ(boxes.size(), 3u);
+  EXPECT_FALSE(fs::exists(beta.path));
+  EXPECT_EQ(Rows(), 2);
+}
+
+// Past 200 albums the newest are listed, and the caption says how many
+// older ones are left out.
+TEST_F(AlbumListTest, ManyAlbumsListTheNewestAndSayHowManyAreLeftOut) {
+  AlbumHeader header;
+  std::memset(&header, 0, sizeof header);
+  std::memcpy(header.magic, kAlbumMagic101, sizeof kAlbumMagic101);
+  header.width = 1024;
+  header.height = 768;
+  header.screenBits = 32;
+  for (int i = 0; i < 203; ++i) {
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "2010%010d", i);
+    std::memcpy(header.created, stamp, 14);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&header);
+    WriteFileBytes((fs::path(albumFolder_) / (std::string(stamp) + ".ALB")).string(),
+                   std::vector<uint8_t>(bytes, bytes + sizeof header));
+  }
+  Open();
+  EXPECT_EQ(Rows(), 200);
+  EXPECT_EQ(dlg_->notShown(), 3u);
+  EXPECT_EQ(RowOf(L"2010/00/00 00:00.00"), -1) << "the oldest is left out";
+  EXPECT_NE(RowOf(L"2010/00/00 00:02.02"), -1) << "the newest is listed";
+  wchar_t caption[128] = {};
+  GetWindowTextW(dlg, caption, 128);
+  EXPECT_EQ(std::wstring(caption), L"Parlourscape [相册列表]（未显示较早的 3 个相册）");
+  EXPECT_EQ(AlbumListCaption(L"x", 0), L"x");
+}
+
+// The title is the offered file name; the save dialog refuses a name with
+// characters no file name may hold and then does not open at all.
+TEST_F(AlbumListTest, SaveOffersANameTheDialogTakesAndReportsADialogThatFails) {
+  AddThree();
+  ASSERT_EQ(RewriteAlbumTitle(beta.path, u"2004/04/19 a:b*c?"), true);
+  Open();
+  ClickRow(RowOf(L"2004/04/19 13:45.30"));
+  AnswerSave(Out(L"dated"), kExportBmp);
+  Click(dlg, IDC_ALBUM_SAVE);
+  ASSERT_EQ(saveRequests.size(), 1u);
+  EXPECT_EQ(saveRequests[0].path, L"2004_04_19 a_b_c_");
+  EXPECT_TRUE(fs::exists(Out(L"dated.bmp")));
+  EXPECT_TRUE(boxes.empty());
+
+  // A dialog that cannot open is reported; a cancel is not.
+  ui::SetSaveFileHook([](ui::SaveFileRequest& r) {
+    r.failed = true;
+    return false;
+  });
+  Click(dlg, IDC_ALBUM_SAVE);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"无法打开保存对话框。");
+  EXPECT_TRUE(boxes[0].type & MB_ICONWARNING);
+  ui::SetSaveFileHook([](ui::SaveFileRequest&) { return false; });
+  Click(dlg, IDC_ALBUM_SAVE);
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(AlbumListTest, RetitleChangesTheSelectedAlbumsTitleOnly) {

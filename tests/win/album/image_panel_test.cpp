@@ -79,8 +79,8 @@ TEST_F(PanelTest, OpensAtItsSlotWithTheSettingsFrame) {
   EXPECT_EQ(panel_.percent, 100);
   EXPECT_EQ(panel_.frameWidth, 4);
   EXPECT_EQ(panel_.frameColour, RGB(255, 0, 0));
-  EXPECT_EQ(panel_.ready, 1);
-  EXPECT_EQ(panel_.freeResize, 1);
+  EXPECT_TRUE(panel_.ready());
+  EXPECT_TRUE(panel_.freeResize());
   EXPECT_TRUE(GetWindowLongPtrW(panel_.hwnd(), GWL_STYLE) & WS_THICKFRAME);
   EXPECT_STREQ(panel_.path, L"C:\\p.bmp");
   ExpectInvariant();
@@ -171,7 +171,7 @@ TEST_F(PanelTest, FitsFillTheDesktopInsideTheFrame) {
   EXPECT_EQ(panel_.posX, 50);
   EXPECT_EQ(panel_.posY, 0);
   EXPECT_EQ(panel_.percent, -1);
-  EXPECT_EQ(panel_.resizeKeepRatio, 0);
+  EXPECT_FALSE(panel_.resizeKeepsRatio());
   ExpectInvariant();
   Command(ID_PANEL_FIT_WIDTH);
   EXPECT_EQ(panel_.curW, ScreenW() - 8);
@@ -230,7 +230,7 @@ TEST_F(PanelTest, ColourFiltersChangeTheWorkingPictureAndOriginalComesBack) {
   Command(ID_PANEL_ORIGINAL_PICTURE);
   Command(ID_PANEL_SEPIA);
   EXPECT_NE(PixelAt(panel_.picture.GetDib(), 0, 0), before);
-  EXPECT_EQ(panel_.busy, 0);
+  EXPECT_FALSE(panel_.busy());
   Command(ID_PANEL_ORIGINAL_PICTURE);
   EXPECT_EQ(PixelAt(panel_.picture.GetDib(), 0, 0), before);
 }
@@ -278,7 +278,7 @@ TEST_F(PanelTest, FrameCommands) {
   EXPECT_TRUE(answer.answered);
   EXPECT_EQ(panel_.frameWidth, 12);
   EXPECT_EQ(panel_.frameColour, RGB(0, 0, 255));
-  EXPECT_EQ(panel_.busy, 0);
+  EXPECT_FALSE(panel_.busy());
   ExpectInvariant();
 }
 
@@ -288,7 +288,7 @@ TEST_F(PanelTest, ResizeDialogInBothModesAndABusyPanelRefusesASecondAction) {
   bool secondRefused = false;
   {
     album_test::ModalAnswer answer(L"变更尺寸", [&](HWND dlg) {
-      busyInside = panel_.busy;
+      busyInside = panel_.busy();
       SendMessageW(panel_.hwnd(), WM_COMMAND, ID_PANEL_200, 0);
       secondRefused = panel_.percent == 100;
       CheckDlgButton(dlg, IDC_RESIZE_PERCENT_MODE, BST_UNCHECKED);
@@ -304,11 +304,11 @@ TEST_F(PanelTest, ResizeDialogInBothModesAndABusyPanelRefusesASecondAction) {
   }
   EXPECT_EQ(busyInside, 1);
   EXPECT_TRUE(secondRefused);
-  EXPECT_EQ(panel_.busy, 0);
+  EXPECT_FALSE(panel_.busy());
   EXPECT_EQ(panel_.curW, 123);
   EXPECT_EQ(panel_.curH, 45);
   EXPECT_EQ(panel_.percent, -1);
-  EXPECT_EQ(panel_.resizeKeepRatio, 0);
+  EXPECT_FALSE(panel_.resizeKeepsRatio());
   ExpectInvariant();
   {
     album_test::ModalAnswer answer(L"变更尺寸", [](HWND dlg) {
@@ -349,7 +349,7 @@ TEST_F(PanelTest, HueDialogCancelLeavesThePictureAndOkFiltersIt) {
     Command(ID_PANEL_HUE);
   }
   EXPECT_NE(memcmp(before.data(), panel_.picture.GetDib(), bytes), 0);
-  EXPECT_EQ(panel_.busy, 0);
+  EXPECT_FALSE(panel_.busy());
 }
 
 TEST_F(PanelTest, DraggingOnTheGridMovesInWholeSteps) {
@@ -357,8 +357,8 @@ TEST_F(PanelTest, DraggingOnTheGridMovesInWholeSteps) {
   HWND h = panel_.hwnd();
   panel_.MoveTo(0, 0);
   SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, At(h, 15, 15));
-  EXPECT_EQ(panel_.dragging, 1);
-  EXPECT_EQ(panel_.dragOffsetX, 10) << "the cursor snapped to the grid first";
+  EXPECT_TRUE(panel_.drag().active);
+  EXPECT_EQ(panel_.drag().offset.x, 10) << "the cursor snapped to the grid first";
   for (POINT p : {POINT{37, 52}, POINT{41, 58}, POINT{123, 77}}) {
     SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, At(h, p.x, p.y));
     const RECT r = WindowRect(h);
@@ -369,7 +369,7 @@ TEST_F(PanelTest, DraggingOnTheGridMovesInWholeSteps) {
   EXPECT_EQ(r.left, 110);
   EXPECT_EQ(r.top, 60);
   SendMessageW(h, WM_LBUTTONUP, 0, At(h, 123, 77));
-  EXPECT_EQ(panel_.dragging, 0);
+  EXPECT_FALSE(panel_.drag().active);
   SendMessageW(h, WM_MOUSEMOVE, 0, At(h, 300, 300));
   EXPECT_EQ(WindowRect(h).left, 110) << "no drag after the button is up";
 }
@@ -385,9 +385,9 @@ TEST_F(PanelTest, DraggingWithoutGridFollowsThePixel) {
   EXPECT_EQ(r.top, 23);
   SendMessageW(h, WM_LBUTTONUP, 0, 0);
   Command(ID_PANEL_FREE_MOVE);
-  EXPECT_EQ(panel_.freeMove, 0);
+  EXPECT_FALSE(panel_.freeMove());
   SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, At(h, 20, 30));
-  EXPECT_EQ(panel_.dragging, 0) << "free move off: the left button drags nothing";
+  EXPECT_FALSE(panel_.drag().active) << "free move off: the left button drags nothing";
 }
 
 TEST_F(PanelTest, ShiftDragLocksToTheMainDirection) {
@@ -403,7 +403,7 @@ TEST_F(PanelTest, ShiftDragLocksToTheMainDirection) {
   EXPECT_EQ(WindowRect(h).left, 100);
   SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, At(h, 160, 140));  // 50 sideways > 30 down
   r = WindowRect(h);
-  EXPECT_EQ(panel_.axisLock, 1);
+  EXPECT_EQ(panel_.drag().axisLock, 1);
   EXPECT_EQ(r.left, 150);
   EXPECT_EQ(r.top, 100) << "now sideways only";
   SendMessageW(h, WM_LBUTTONUP, 0, 0);
@@ -422,7 +422,7 @@ TEST_F(PanelTest, MouseResizeKeepsTheRatioAndTheMinimumTrackSize) {
   EXPECT_EQ(panel_.curW, 404) << "plus works from the old percentage";
 
   Command(ID_PANEL_KEEP_RATIO);
-  EXPECT_EQ(panel_.keepRatio, 0);
+  EXPECT_FALSE(panel_.keepRatio());
   SetWindowPos(panel_.hwnd(), nullptr, 0, 0, 250, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   EXPECT_EQ(panel_.curW, 250);
   EXPECT_EQ(panel_.curH, 100);
@@ -500,7 +500,7 @@ TEST_F(PanelTest, MenuShowsTheTogglesAndSizingBorderFollows) {
   EXPECT_TRUE(state(ID_PANEL_KEEP_RATIO) & MF_CHECKED);
   EXPECT_FALSE(state(ID_PANEL_KEEP_RATIO) & MF_GRAYED);
   Command(ID_PANEL_FREE_RESIZE);
-  EXPECT_EQ(panel_.freeResize, 0);
+  EXPECT_FALSE(panel_.freeResize());
   EXPECT_FALSE(GetWindowLongPtrW(panel_.hwnd(), GWL_STYLE) & WS_THICKFRAME);
   EXPECT_FALSE(state(ID_PANEL_FREE_RESIZE) & MF_CHECKED);
   EXPECT_TRUE(state(ID_PANEL_KEEP_RATIO) & MF_GRAYED);
@@ -527,13 +527,13 @@ TEST_F(PanelTest, DeleteFreesTheSlot) {
 
 TEST_F(PanelTest, ABusyPanelRefusesCommandsAndKeys) {
   ASSERT_EQ(Open(100, 100), 0);
-  panel_.busy = 1;
+  panel_.SetBusy(true);
   Command(ID_PANEL_50);
   SendMessageW(panel_.hwnd(), WM_KEYDOWN, VK_SUBTRACT, 0);
   SendMessageW(panel_.hwnd(), WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(panel_.percent, 100);
   EXPECT_TRUE(IsWindow(panel_.hwnd()));
-  panel_.busy = 0;
+  panel_.SetBusy(false);
   Command(ID_PANEL_50);
   EXPECT_EQ(panel_.percent, 50);
 }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "album/win/album_title_dlg.h"
 #include "album/win/back_set_dlg.h"
@@ -324,6 +327,56 @@ TEST(ResizeDialog, TypingOneSideUpdatesTheOtherAndNeverTheTypedOne) {
   SetCheck(d.hwnd(), IDC_RESIZE_KEEP_RATIO, false);
   SetDlgItemTextW(d.hwnd(), IDC_RESIZE_WIDTH, L"100");
   EXPECT_EQ(TextOf(d.hwnd(), IDC_RESIZE_HEIGHT), L"3000") << "without keep ratio the sides are free";
+}
+
+// While typing, the linked side is shown capped at 3000; OK used to take
+// that, so 400 x 300 typed to height 2500 gave 3000 x 2500 instead of 4:3.
+TEST(ResizeDialog, OkRefusesALinkedSideOutOfRangeAndKeepsTheProportions) {
+  EXPECT_EQ(RatioSide(300, 400, 2500), 3333);
+  EXPECT_EQ(RatioSide(400, 300, 1), 0);
+  EXPECT_EQ(RatioSide(1, 3000, 4000000000000000000LL), LLONG_MAX / 2) << "saturated, never overflowed";
+  EXPECT_EQ(RatioSide(0, 300, 5), -1);
+
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, const wchar_t*>> typed;  // edits in the order typed
+    bool accepted;
+    int refusedField;  // the linked edit that gets the focus
+    int width, height;
+  } cases[] = {
+      {"height 2500 links width 3333", {{IDC_RESIZE_HEIGHT, L"2500"}}, false, IDC_RESIZE_WIDTH, 0, 0},
+      {"width 1 links height 0", {{IDC_RESIZE_WIDTH, L"1"}}, false, IDC_RESIZE_HEIGHT, 0, 0},
+      {"height 2000 links width 2666", {{IDC_RESIZE_HEIGHT, L"2000"}}, true, 0, 2666, 2000},
+      {"the last typed side decides", {{IDC_RESIZE_HEIGHT, L"150"}, {IDC_RESIZE_WIDTH, L"2400"}}, true, 0, 2400, 1800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CResizeDlg d(-1, 400, 300, 1, nullptr);
+    ASSERT_TRUE(d.Create());
+    for (const auto& [id, text] : c.typed) SetDlgItemTextW(d.hwnd(), id, text);
+    Messages messages;
+    EXPECT_EQ(PressOk(d), c.accepted);
+    if (c.accepted) {
+      EXPECT_TRUE(messages.texts.empty());
+      EXPECT_EQ(d.width(), c.width);
+      EXPECT_EQ(d.height(), c.height);
+    } else {
+      ASSERT_EQ(messages.texts.size(), 1u);
+      EXPECT_EQ(messages.texts[0], ui::IntRangeMessage(1, 3000));
+      EXPECT_EQ(GetFocus(), GetDlgItem(d.hwnd(), c.refusedField));
+    }
+  }
+
+  // Keep ratio turned on after both sides were typed freely: the side typed
+  // last stays, the other follows the proportions.
+  CResizeDlg d(-1, 400, 300, 0, nullptr);
+  ASSERT_TRUE(d.Create());
+  SetDlgItemTextW(d.hwnd(), IDC_RESIZE_HEIGHT, L"100");
+  SetDlgItemTextW(d.hwnd(), IDC_RESIZE_WIDTH, L"800");
+  SetCheck(d.hwnd(), IDC_RESIZE_KEEP_RATIO, true);
+  EXPECT_TRUE(PressOk(d));
+  EXPECT_EQ(d.width(), 800);
+  EXPECT_EQ(d.height(), 600);
 }
 
 TEST(FrameDialog, StartsFromThePanelAndReturnsWidthAndColour) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calendar/background_layout.h"
+#include "desktop/desktop_background.h"
 #include "image/dib.h"
 #include "image/dib_win.h"
 #include "loader/loader.h"
@@ -95,23 +96,28 @@ TEST_F(CalendarBackgroundTest, PatternTakesTextColourForSetBits) {
       ASSERT_EQ(Colour(got.at(x, y)), PatternInk(pattern, x, y) ? kInk : kDesk) << x << "," << y;
 }
 
-// Every unscaled placement against the desktop's rule: each screen pixel
-// shows the pixel of the last tile covering it, or the desktop colour.
+// Every unscaled placement: a centred picture at its place, tiles repeated
+// from their origin's phase over the whole screen (an origin beyond the
+// tile's size leaves no strip in the desktop colour), tiny tiles too.
 TEST_F(CalendarBackgroundTest, CentredAndTiledPicturesSitWhereTheDesktopPutsThem) {
-  const Picture pic = RandomPicture(13, 9, 5);
   struct Case {
     const char* name;
-    int tile, originX, originY;
+    int w, h, tile, originX, originY;
     bool ignore;
+    int x, y;  // centred: the picture's top-left corner; tiled: the phase
   } cases[] = {
-      {"centred", 0, -1, -1, true},
-      {"centred at origins", 0, 7, 3, false},
-      {"centred, origins ignored", 0, 7, 3, true},
-      {"tiled", 1, -1, -1, true},
-      {"tiled from origins", 1, 5, 4, false},
+      {"centred", 13, 9, 0, -1, -1, true, 13, 10},
+      {"centred at origins", 13, 9, 0, 7, 3, false, 7, 3},
+      {"centred, origins ignored", 13, 9, 0, 7, 3, true, 13, 10},
+      {"tiled", 13, 9, 1, -1, -1, true, 0, 0},
+      {"tiled from origins", 13, 9, 1, 5, 4, false, 5, 4},
+      {"tiled from origins beyond a tile", 13, 9, 1, 30, 20, false, 4, 2},
+      {"tiled 2 x 2 from origins", 2, 2, 1, 3, 0, false, 1, 0},
+      {"tiled 1 x 1", 1, 1, 1, -1, -1, true, 0, 0},
   };
-  const std::wstring path = WritePicture(pic, "tile.bmp");
   for (const Case& c : cases) {
+    const Picture pic = RandomPicture(c.w, c.h, 5);
+    const std::wstring path = WritePicture(pic, "tile.bmp");
     BackgroundRequest rq = Request(40, 30);
     lstrcpynW(rq.wallpaper.path, path.c_str(), MAX_PATH);
     rq.wallpaper.tile = c.tile;
@@ -120,14 +126,13 @@ TEST_F(CalendarBackgroundTest, CentredAndTiledPicturesSitWhereTheDesktopPutsThem
     rq.ignoreOrigins = c.ignore;
     const Picture got = Build(rq);
     ASSERT_EQ(got.width, 40) << c.name;
-    const std::vector<WallpaperRect> rects =
-        WallpaperLayout({40, 30, 13, 9, c.tile, 0, c.originX, c.originY, c.ignore});
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 40; ++x) {
         ColorRef want = kDesk;
-        for (const WallpaperRect& r : rects)
-          if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height)
-            want = Colour(pic.at(x - r.x, y - r.y));
+        if (c.tile)
+          want = Colour(pic.at(((x - c.x) % c.w + c.w) % c.w, ((y - c.y) % c.h + c.h) % c.h));
+        else if (x >= c.x && y >= c.y && x < c.x + c.w && y < c.y + c.h)
+          want = Colour(pic.at(x - c.x, y - c.y));
         ASSERT_EQ(Colour(got.at(x, y)), want) << c.name << " at " << x << "," << y;
       }
   }
@@ -154,7 +159,7 @@ TEST_F(CalendarBackgroundTest, StretchFitFillAndSpanCoverWhatTheDesktopCovers) {
       {kStyleStretch, false, red, red, green},
       {kStyleStretch, true, red, red, green},
       {kStyleFit, false, kDesk, red, green},     // 40 x 20 band in the middle
-      {kStyleFill, false, red, red, green},      // 80 x 40, cut at both sides
+      {kStyleFill, false, red, red, green},      // the middle 10 x 10, over the screen
       {kStyleSpan, true, red, red, green},
   };
   for (const Case& c : cases) {

@@ -11,8 +11,10 @@
 
 #include "calendar/arrange.h"
 #include "calendar/background_layout.h"
+#include "calendar/win/calendar_panel_dlg.h"
 #include "calendar/win/calendar_render.h"
 #include "calendar/win/generate.h"
+#include "desktop/desktop_background.h"
 #include "image/dib.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
@@ -329,6 +331,35 @@ TEST_F(CalendarEditorTest, GenerationWritesTheCalendarsAtTheirPanelsAndSetsTheWa
   std::filesystem::remove_all(dir, ec);
 }
 
+// The bitmap was written but the system would not take it as the wallpaper:
+// the message says so, not that the file could not be made.
+TEST_F(CalendarEditorTest, AWallpaperTheSystemRefusesIsReportedAsNotSet) {
+  testdesk::WallpaperGuard wallpaper;
+  const std::string dir = TempDir("calendar_generate_refused");
+  const std::wstring wdir = std::filesystem::path(dir).wstring();
+  PathCandidates candidates{wdir, wdir, wdir};
+  SetPathCandidatesForTest(&candidates);
+  static int applied;
+  applied = 0;
+  SetCalendarWallpaperApplierForTest([](const wchar_t*, int) {
+    ++applied;
+    return false;
+  });
+  Add(11);
+  answer_ = IDYES;
+  editor_->RunCommand(ID_CAL_GENERATE);
+  SetCalendarWallpaperApplierForTest(nullptr);
+  SetPathCandidatesForTest(nullptr);
+  EXPECT_EQ(applied, 1);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back(), L"无法设置墙纸。");
+  EXPECT_TRUE(std::filesystem::exists(wdir + L"\\Parlourscape.BMP")) << "the file was made";
+  EXPECT_NE(editor_->hwnd(), nullptr);
+  EXPECT_EQ(editor_->OpenCount(), 1);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 // A wallpaper file that cannot be written is a failure the user is told
 // of, and the arrangement stays open.
 TEST_F(CalendarEditorTest, AFailedWallpaperKeepsTheEditorOpen) {
@@ -393,6 +424,50 @@ TEST_F(CalendarEditorTest, StyleDialogRestylesOnOkAndRestoresOtherwise) {
   EXPECT_EQ(Rect(1).left, before.left);
   EXPECT_EQ(Rect(1).top, before.top);
   EXPECT_EQ(editor_->Slot(1).style.month, 2);
+}
+
+// A restyle whose new picture could not be taken left the calendar with an
+// empty picture and said nothing. The calendar now keeps its picture, style
+// and size, and the user is told.
+TEST_F(CalendarEditorTest, ARestyleThatCannotTakeItsPictureKeepsTheOldCalendar) {
+  editor_->CurrentStyle().pattern = 0;
+  Add(1);
+  Add(2);
+  std::vector<std::vector<uint8_t>> pictures;
+  std::vector<RECT> rects;
+  for (int i = 0; i < 2; ++i) {
+    const uint8_t* dib = editor_->Slot(i).picture.GetDib();
+    ASSERT_NE(dib, nullptr);
+    pictures.emplace_back(dib, dib + DibPackedSize(*DibHead(dib)));
+    rects.push_back(Rect(i));
+  }
+  CalendarEditorDialogs dialogs;
+  dialogs.style = ChangePattern;
+  SetCalendarEditorDialogs(dialogs);
+  g_styleResult = IDOK;
+  SetCalendarPictureCopyFaultForTest(true);
+  editor_->RunCommand(ID_CAL_STYLE);
+  SetCalendarPictureCopyFaultForTest(false);
+  SetCalendarEditorDialogs(CalendarEditorDialogs{});
+  ASSERT_EQ(messages_.size(), 1u) << "said once for the whole restyle";
+  EXPECT_EQ(messages_[0], L"无法更改日历样式，保留原来的日历。");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const uint8_t* dib = editor_->Slot(i).picture.GetDib();
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(dib, dib + DibPackedSize(*DibHead(dib))), pictures[size_t(i)]);
+    EXPECT_EQ(editor_->Slot(i).style.pattern, 0);
+    EXPECT_EQ(Rect(i).right - Rect(i).left, rects[size_t(i)].right - rects[size_t(i)].left);
+    EXPECT_EQ(Rect(i).bottom - Rect(i).top, rects[size_t(i)].bottom - rects[size_t(i)].top);
+  }
+
+  // Without the fault the same restyle takes.
+  messages_.clear();
+  SetCalendarEditorDialogs(dialogs);
+  editor_->RunCommand(ID_CAL_STYLE);
+  SetCalendarEditorDialogs(CalendarEditorDialogs{});
+  EXPECT_TRUE(messages_.empty());
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(editor_->Slot(i).style.pattern, 4);
 }
 
 // Stored style values from outside are kept within what the calendars can

@@ -347,6 +347,39 @@ TEST_F(DirectWallTest, ACommandLinePathThatFailsClosesTheWindowAtOnce) {
   EXPECT_FALSE(CSettingIO().ReadPlacement(settings::kDrectWindowData, &wp)) << "nothing saved";
 }
 
+// A window closed while minimised stored that state; it used to come back
+// minimised, so that opening it seemed to do nothing. Like every other
+// window it now comes back normal at its stored place; maximised stays.
+TEST_F(DirectWallTest, AStoredMinimisedPlacementReopensNormal) {
+  struct Case {
+    UINT stored;
+    bool iconic, zoomed;
+  } cases[] = {{SW_SHOWMINIMIZED, false, false}, {SW_SHOWMAXIMIZED, false, true}, {SW_SHOWNORMAL, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    wp.showCmd = c.stored;
+    wp.ptMinPosition = {-1, -1};
+    wp.ptMaxPosition = {-1, -1};
+    wp.rcNormalPosition = {40, 50, 40 + 460, 50 + 300};
+    ASSERT_TRUE(CSettingIO().WritePlacement(settings::kDrectWindowData, wp));
+    // Not Open(): its own ShowWindow would restore any state.
+    dlg_ = std::make_unique<CDirectWallDlg>(L"", nullptr, nullptr);
+    dlg_->Create();
+    ASSERT_NE(Wnd(), nullptr);
+    EXPECT_EQ(IsIconic(Wnd()) != FALSE, c.iconic);
+    EXPECT_EQ(IsZoomed(Wnd()) != FALSE, c.zoomed);
+    WINDOWPLACEMENT now{};
+    now.length = sizeof now;
+    ASSERT_TRUE(GetWindowPlacement(Wnd(), &now));
+    EXPECT_EQ(now.rcNormalPosition.left, 40);
+    EXPECT_EQ(now.rcNormalPosition.top, 50);
+    Close();
+    dlg_.reset();
+  }
+}
+
 TEST_F(DirectWallTest, AWorkFileThatCannotBeWrittenIsAFailure) {
   fs::create_directories(fs::path(WorkFile()));  // a folder where the file should go
   Open(L"");
