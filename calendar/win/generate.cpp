@@ -1,6 +1,7 @@
 #include "calendar/win/generate.h"
 
 #include <commctrl.h>
+#include <utility>
 
 #include "calendar/background_layout.h"
 #include "calendar/win/calendar_render.h"
@@ -97,4 +98,4 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
   return true;
 }
 
-void SetCalendarWallpaperApplierForTest(WallpaperApplier apply) { g_apply = apply; }
+WallpaperApplier SetCalendarWallpaperApplierForTest(WallpaperApplier apply) { return std::exchange(g_apply, apply); }

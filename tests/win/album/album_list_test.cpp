@@ -492,7 +492,7 @@ TEST_F(AlbumListTest, SaveOffersANameTheDialogTakesAndReportsADialogThatFails) {
   EXPECT_TRUE(boxes.empty());
 
   // A dialog that cannot open is reported; a cancel is not.
-  ui::SetSaveFileHook([](ui::SaveFileRequest& r) {
+  save_.Replace([](ui::SaveFileRequest& r) {
     r.failed = true;
     return false;
   });
@@ -500,7 +500,7 @@ TEST_F(AlbumListTest, SaveOffersANameTheDialogTakesAndReportsADialogThatFails) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, L"无法打开保存对话框。");
   EXPECT_TRUE(boxes[0].type & MB_ICONWARNING);
-  ui::SetSaveFileHook([](ui::SaveFileRequest&) { return false; });
+  save_.Replace([](ui::SaveFileRequest&) { return false; });
   Click(dlg, IDC_ALBUM_SAVE);
   EXPECT_EQ(boxes.size(), 1u);
 }

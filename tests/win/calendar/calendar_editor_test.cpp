@@ -334,25 +334,23 @@ TEST_F(CalendarEditorTest, GenerationWritesTheCalendarsAtTheirPanelsAndSetsTheWa
 // The bitmap was written but the system would not take it as the wallpaper:
 // the message says so, not that the file could not be made.
 TEST_F(CalendarEditorTest, AWallpaperTheSystemRefusesIsReportedAsNotSet) {
-  testdesk::WallpaperGuard wallpaper;
+  testkit::WallpaperGuard wallpaper;
   const std::string dir = TempDir("calendar_generate_refused");
   const std::wstring wdir = std::filesystem::path(dir).wstring();
   PathCandidates candidates{wdir, wdir, wdir};
-  SetPathCandidatesForTest(&candidates);
+  testkit::Installed<SetPathCandidatesForTest> paths{&candidates};
   static int applied;
   applied = 0;
-  SetCalendarWallpaperApplierForTest([](const wchar_t*, int) {
+  testkit::Installed<SetCalendarWallpaperApplierForTest> refusing{[](const wchar_t*, int) {
     ++applied;
     return false;
-  });
+  }};
   Add(11);
-  answer_ = IDYES;
+  messages_.otherwise = IDYES;
   editor_->RunCommand(ID_CAL_GENERATE);
-  SetCalendarWallpaperApplierForTest(nullptr);
-  SetPathCandidatesForTest(nullptr);
   EXPECT_EQ(applied, 1);
-  ASSERT_FALSE(messages_.empty());
-  EXPECT_EQ(messages_.back(), L"无法设置墙纸。");
+  ASSERT_FALSE(messages_.texts.empty());
+  EXPECT_EQ(messages_.texts.back(), L"无法设置墙纸。");
   EXPECT_TRUE(std::filesystem::exists(wdir + L"\\Parlourscape.BMP")) << "the file was made";
   EXPECT_NE(editor_->hwnd(), nullptr);
   EXPECT_EQ(editor_->OpenCount(), 1);
@@ -443,14 +441,14 @@ TEST_F(CalendarEditorTest, ARestyleThatCannotTakeItsPictureKeepsTheOldCalendar) 
   }
   CalendarEditorDialogs dialogs;
   dialogs.style = ChangePattern;
-  SetCalendarEditorDialogs(dialogs);
+  testkit::Installed<SetCalendarEditorDialogs> stand{dialogs};
   g_styleResult = IDOK;
-  SetCalendarPictureCopyFaultForTest(true);
-  editor_->RunCommand(ID_CAL_STYLE);
-  SetCalendarPictureCopyFaultForTest(false);
-  SetCalendarEditorDialogs(CalendarEditorDialogs{});
-  ASSERT_EQ(messages_.size(), 1u) << "said once for the whole restyle";
-  EXPECT_EQ(messages_[0], L"无法更改日历样式，保留原来的日历。");
+  {
+    testkit::Installed<SetCalendarPictureCopyFaultForTest> fault{true};
+    editor_->RunCommand(ID_CAL_STYLE);
+  }
+  ASSERT_EQ(messages_.texts.size(), 1u) << "said once for the whole restyle";
+  EXPECT_EQ(messages_.texts[0], L"无法更改日历样式，保留原来的日历。");
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const uint8_t* dib = editor_->Slot(i).picture.GetDib();
@@ -462,11 +460,9 @@ TEST_F(CalendarEditorTest, ARestyleThatCannotTakeItsPictureKeepsTheOldCalendar) 
   }
 
   // Without the fault the same restyle takes.
-  messages_.clear();
-  SetCalendarEditorDialogs(dialogs);
+  messages_.Clear();
   editor_->RunCommand(ID_CAL_STYLE);
-  SetCalendarEditorDialogs(CalendarEditorDialogs{});
-  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(messages_.texts.empty());
   for (int i = 0; i < 2; ++i) EXPECT_EQ(editor_->Slot(i).style.pattern, 4);
 }
 
