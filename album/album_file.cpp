@@ -5,11 +5,11 @@
 #include <cstring>
 #include <system_error>
 
-#include "album/title_codec.h"
 #include "formats/png_io.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
 #include "image/file_io.h"
+#include "settings/cp936_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -23,23 +23,6 @@ void CopyText(char (&field)[N], std::string_view text) {
   std::memcpy(field, text.data(), std::min(text.size(), N - 1));
 }
 
-// A picture read from a BMP keeps its declared image size unless it has none.
-void FillImageSize(uint8_t* dib) {
-  DibHeader& h = *DibHead(dib);
-  if (h.sizeImage == 0 && h.compression == kDibRgb) h.sizeImage = uint32_t(DibImageBytes(h));
-}
-
-bool HasAlbumExtension(const fs::path& path) {
-  const auto ext = path.extension().native();  // ".ALB", letter case ignored
-  if (ext.size() != 4 || ext[0] != '.') return false;
-  for (size_t i = 0; i < 3; ++i) {
-    auto c = ext[i + 1];
-    if (c >= 'a' && c <= 'z') c = decltype(c)(c - 'a' + 'A');
-    if (c != decltype(c)(kAlbumFileExtension[i])) return false;
-  }
-  return true;
-}
-
 void RemoveQuietly(const fs::path& path) {
   std::error_code ec;
   fs::remove(path, ec);
@@ -48,9 +31,7 @@ void RemoveQuietly(const fs::path& path) {
 }  // namespace
 
 int AlbumVersion(const AlbumHeader& header) {
-  if (std::memcmp(header.magic, kAlbumMagic101, kAlbumMagicBytes) == 0) return 101;
-  if (std::memcmp(header.magic, kAlbumMagic100, kAlbumMagicBytes) == 0) return 100;
-  return 0;
+  return AlbumMagicVersion(reinterpret_cast<const uint8_t*>(header.magic), sizeof header.magic);
 }
 
 bool ParseAlbumHeader(const uint8_t* data, size_t size, AlbumHeader* out) {
@@ -64,17 +45,6 @@ bool ReadAlbumHeader(const fs::path& path, AlbumHeader* out) {
   uint8_t bytes[kAlbumHeaderSize];
   if (!f || std::fread(bytes, 1, sizeof bytes, f.get()) != sizeof bytes) return false;
   return ParseAlbumHeader(bytes, sizeof bytes, out);
-}
-
-std::string AlbumTimestamp(const std::tm& local) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return digits;
-}
-
-fs::path AlbumFilePath(const fs::path& folder, const std::string& timestamp) {
-  return folder / fs::path(timestamp + "." + kAlbumFileExtension);
 }
 
 AlbumHeader MakeAlbumHeader(const uint8_t* dib, int screenBits, std::u16string_view title,
@@ -127,40 +97,6 @@ AlbumWriteResult WriteAlbumFile(const fs::path& path, const uint8_t* dib, int sc
     return AlbumWriteResult::kCannotCreate;
   }
   return AlbumWriteResult::kOk;
-}
-
-// A version-100 picture as the loader hands pictures on: image size filled in.
-static int HandOver(const BmpBlock& block, uint8_t** dib) {
-  FillImageSize(block.dib);
-  *dib = block.dib;
-  return int(block.bytes);
-}
-
-int ReadAlbumPicture(const fs::path& path, uint8_t** dib) {
-  *dib = nullptr;
-  FilePtr f = FileOpen(path, "rb");
-  if (!f) return kAlbumCannotOpen;
-  uint8_t bytes[kAlbumHeaderSize];
-  AlbumHeader header;
-  if (std::fread(bytes, 1, sizeof bytes, f.get()) != sizeof bytes || !ParseAlbumHeader(bytes, sizeof bytes, &header))
-    return kAlbumCannotDecode;
-  if (AlbumVersion(header) == 101) return ReadPngStream(f.get(), dib);
-  f.reset();
-  BmpBlock block;
-  if (!ReadBmpBlock(path, kAlbumPictureOffset, &block)) return kAlbumBmpFailed;
-  return HandOver(block, dib);
-}
-
-int ReadAlbumPictureMemory(const uint8_t* data, size_t size, uint8_t** dib) {
-  *dib = nullptr;
-  AlbumHeader header;
-  if (!ParseAlbumHeader(data, size, &header)) return kAlbumCannotDecode;
-  const uint8_t* picture = data + kAlbumPictureOffset;
-  const size_t pictureBytes = size - kAlbumPictureOffset;
-  if (AlbumVersion(header) == 101) return ReadPngMemory(picture, pictureBytes, dib);
-  BmpBlock block;
-  if (!ReadBmpMemory(picture, pictureBytes, &block)) return kAlbumBmpFailed;
-  return HandOver(block, dib);
 }
 
 bool RewriteAlbumTitle(const fs::path& path, std::u16string_view title) {

@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "loader/album_picture.h"
+#include "loader/load_error.h"
+#include "settings/album_name.h"
+
 #pragma pack(push, 1)
 // All integers little-endian. Text fields hold code-page-936 bytes, end with
 // a zero inside the field and are zero-padded.
@@ -33,13 +37,9 @@ struct AlbumHeader {
 static_assert(sizeof(AlbumHeader) == 140, "AlbumHeader is the album file's first 140 bytes");
 
 constexpr size_t kAlbumHeaderSize = sizeof(AlbumHeader);
-constexpr uint64_t kAlbumPictureOffset = kAlbumHeaderSize;
-constexpr char kAlbumMagic100[] = "Parlourscape100";  // embedded BMP file
-constexpr char kAlbumMagic101[] = "Parlourscape101";  // embedded PNG stream
-constexpr size_t kAlbumMagicBytes = 16;               // the text and its zero
+static_assert(kAlbumHeaderSize == kAlbumPictureOffset, "the loader finds the picture right after the header");
 constexpr size_t kAlbumTitleMaxBytes = 70;
 constexpr size_t kAlbumMaxListed = 200;
-constexpr char kAlbumFileExtension[] = "ALB";
 
 // 100 or 101 for an accepted magic, 0 otherwise.
 int AlbumVersion(const AlbumHeader& header);
@@ -50,11 +50,6 @@ bool ParseAlbumHeader(const uint8_t* data, size_t size, AlbumHeader* out);
 // Reads exactly the first 140 bytes; false when the file cannot be opened,
 // is shorter, or the magic is not accepted.
 bool ReadAlbumHeader(const std::filesystem::path& path, AlbumHeader* out);
-
-// The 14 digits "YYYYMMDDhhmmss" of a local time.
-std::string AlbumTimestamp(const std::tm& local);
-// folder / "<timestamp>.ALB"
-std::filesystem::path AlbumFilePath(const std::filesystem::path& folder, const std::string& timestamp);
 
 // The header of a new album of a canonical 24-bit DIB. `title` is encoded to
 // code page 936 and cut to 70 bytes on a character boundary.
@@ -81,18 +76,11 @@ AlbumWriteResult WriteAlbumFile(const std::filesystem::path& path, const uint8_t
                                 std::u16string_view title, const std::string& timestamp,
                                 const std::function<void()>& beforePayload = {});
 
-// Result codes of the picture readers (a size >= 0 on success), as the
-// loader's: -1 a BMP that cannot be read or no memory, -2 the file cannot be
-// opened, -3 not an album or its PNG cannot be decoded.
-constexpr int kAlbumBmpFailed = -1;
-constexpr int kAlbumCannotOpen = -2;
-constexpr int kAlbumCannotDecode = -3;
-
-// The album's picture as a new packed DIB (*dib, freed with DibFree): the PNG
-// of a version 101 file, the BMP of a version 100 file.
-int ReadAlbumPicture(const std::filesystem::path& path, uint8_t** dib);
-// The same from a whole file image in memory.
-int ReadAlbumPictureMemory(const uint8_t* data, size_t size, uint8_t** dib);
+// Result codes of the picture readers (ReadAlbumPicture and
+// ReadAlbumPictureMemory, which the loader holds; a size >= 0 on success).
+constexpr int kAlbumBmpFailed = kLoadBmpFailed;        // a BMP that cannot be read, or no memory
+constexpr int kAlbumCannotOpen = kLoadCannotOpen;      // the file cannot be opened
+constexpr int kAlbumCannotDecode = kLoadBadPicture;    // not an album, or its PNG cannot be decoded
 
 // Rewrites the title in place ("rb+"): only the 72 title bytes change, the
 // payload is never touched. False when the file cannot be opened for

@@ -6,11 +6,11 @@
 #include <cwchar>
 #include <system_error>
 
-#include "album/title_codec.h"
 #include "formats/jpeg_io.h"
 #include "formats/png_io.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "settings/cp936_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -21,17 +21,6 @@ template <size_t N, size_t M>
 void CopyField(char (&dest)[N], const char (&src)[M]) {
   std::memset(dest, 0, N);
   std::memcpy(dest, src, strnlen(src, std::min(N - 1, M)));
-}
-
-bool IsAlbumName(const fs::path& path) {
-  const auto ext = path.extension().native();
-  if (ext.size() != 4 || ext[0] != '.') return false;
-  for (size_t i = 0; i < 3; ++i) {
-    auto c = ext[i + 1];
-    if (c >= 'a' && c <= 'z') c = decltype(c)(c - 'a' + 'A');
-    if (c != decltype(c)(kAlbumFileExtension[i])) return false;
-  }
-  return true;
 }
 
 int FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
@@ -85,7 +74,7 @@ std::vector<AlbumListRecord> ListAlbumRecords(const fs::path& folder, size_t max
     // list would then act on another file than the one it shows.
     if (path.native().size() > maxPathChars) continue;
     std::error_code typeError;
-    if (!it->is_regular_file(typeError) || !IsAlbumName(path)) continue;
+    if (!it->is_regular_file(typeError) || !HasAlbumExtension(path)) continue;
     AlbumHeader header;
     if (!ReadAlbumHeader(path, &header)) continue;
     records.push_back(MakeAlbumListRecord(path, header));

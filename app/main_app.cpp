@@ -4,10 +4,12 @@
 #include <commctrl.h>
 
 #include "app/command_line.h"
+#include "app/product_resources.h"
 #include "app/main_frame.h"
+#include "settings/registry_text_win.h"
 #include "settings/setting_io_win.h"
 #include "app/splash.h"
-#include "desktop/direct_wall_dlg.h"
+#include "desktop/win/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
 #include "formats/jpeg_io.h"
 #include "res/resource.h"
@@ -35,6 +37,7 @@ bool PathExists(const std::wstring& path) { return GetFileAttributesW(path.c_str
 CMainApp::CMainApp(HINSTANCE instance, std::wstring cmdLine)
     : instance_(instance), cmdLine_(std::move(cmdLine)), exeName_(ExecutableStem()) {
   ui::SetInstance(instance);
+  InstallProductResources();
 }
 
 void CMainApp::EnsureSusieFolder() {
@@ -42,14 +45,11 @@ void CMainApp::EnsureSusieFolder() {
   if (!io.Get(settings::kSpiFold).empty()) return;
   HKEY key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kSusieViewerKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  wchar_t buffer[kSettingTextBuffer] = {};
-  DWORD type = 0, size = sizeof(buffer) - sizeof(wchar_t);
-  if (RegQueryValueExW(key, L"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
-      (type != REG_SZ && type != REG_EXPAND_SZ))
-    buffer[0] = L'\0';
-  buffer[kSettingTextBuffer - 1] = L'\0';
+  // A missing, foreign or too long value stores an empty text.
+  std::wstring folder;
+  ReadRegistryText(key, L"Path", kSettingTextBuffer - 1, &folder);
   RegCloseKey(key);
-  io.Write(settings::kSpiFold, buffer);
+  io.Write(settings::kSpiFold, folder);
 }
 
 bool CMainApp::InitInstance() {
@@ -84,7 +84,12 @@ bool CMainApp::RunDirect(const std::wstring& path) {
 }
 
 bool CMainApp::RunTray() {
-  if (!ui::AcquireInstance(kTrayMutex, exeName_.c_str())) return false;
+  if (!ui::AcquireInstance(kTrayMutex, exeName_.c_str())) {
+    // The user started the program again, maybe because its icon is out of
+    // sight: the running one shows itself.
+    TellRunningTrayInstance();
+    return false;
+  }
   CMainFrame* frame = new CMainFrame();  // deletes itself when its window is gone
   if (!frame->CreateTrayWindow()) {
     delete frame;
@@ -97,6 +102,7 @@ bool CMainApp::RunTray() {
     CSplashWnd::ShowSplashScreen(frame->hwnd());
   }
   if (io.Get(settings::kDtPaneModeEx) == 1) MakeIconTextTransparent();
+  frame->ShowFirstStartHint();
   return true;
 }
 

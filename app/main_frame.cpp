@@ -5,7 +5,7 @@
 #include "album/win/album_input_dlg.h"
 #include "app/settings_sheet.h"
 #include "calendar/win/calendar_dlg.h"
-#include "desktop/direct_wall_dlg.h"
+#include "desktop/win/direct_wall_dlg.h"
 #include "desktop/icon_text.h"
 #include "desktop/wallpaper.h"
 #include "res/resource.h"
@@ -96,6 +96,22 @@ class SettingsSheetRun : public CTrayModalWindow {
 
 }  // namespace
 
+UINT SecondStartMessage() {
+  static const UINT message = RegisterWindowMessageW(L"Parlourscape-SecondTrayStart");
+  return message;
+}
+
+bool TellRunningTrayInstance() {
+  HWND tray = FindWindowW(kTrayWindowClass, kTrayWindowTitle);
+  if (!tray) return false;
+  // The running instance is to bring its window to the front; the process
+  // the user just started holds the right to hand that on.
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tray, &pid);
+  AllowSetForegroundWindow(pid);
+  return PostMessageW(tray, SecondStartMessage(), 0, 0) != FALSE;
+}
+
 void BringToFront(HWND w) {
   ShowWindow(w, SW_SHOWNORMAL);
   ui::RaiseWindow(w);
@@ -138,7 +154,17 @@ void CMainFrame::TrackTrayMenu(HMENU popup, POINT at) {
   TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd(), nullptr);
 }
 
+void CMainFrame::ShowFirstStartHint() {
+  CSettingIO io;
+  if (io.Get(settings::kTrayHintShown) != 0) return;
+  if (ShowTrayBalloon(kFirstStartTitle, kFirstStartText)) io.Write(settings::kTrayHintShown, 1);
+}
+
 LRESULT CMainFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != 0 && msg == SecondStartMessage()) {
+    OnSecondStart();
+    return 0;
+  }
   switch (msg) {
     case WM_CREATE:
       UpdateTrayIcon(NIM_ADD, IDI_TRAY, kTrayTip);
@@ -162,6 +188,13 @@ void CMainFrame::OnTrayLeftDown() {
   // must never be shown.
   HWND open = ui::MainWindow();
   if (open && open != hwnd()) BringToFront(open);
+}
+
+void CMainFrame::OnSecondStart() {
+  // A double click's left press raises an open window; the double click
+  // itself opens the chosen one when none is open.
+  OnTrayLeftDown();
+  OnTrayLeftDoubleClick();
 }
 
 void CMainFrame::OnTrayRightUp() {

@@ -25,9 +25,28 @@ class CTrayModalWindow {
   virtual INT_PTR RunModal() = 0;
 };
 
+// Sent by a second tray-mode start to the running one, which then opens
+// what a double click on its icon opens.
+UINT SecondStartMessage();
+// The second start's side: tells the running instance's tray window, if one
+// is found; false otherwise.
+bool TellRunningTrayInstance();
+
+// The balloon of the very first start: where the program lives and how to
+// open it.
+constexpr const wchar_t* kFirstStartTitle = L"Parlourscape 在通知区域";
+constexpr const wchar_t* kFirstStartText =
+    L"Parlourscape 在任务栏右端的通知区域运行。\n"
+    L"看不到图标时，请点击任务栏上的“^”（显示隐藏的图标）。\n"
+    L"双击图标打开窗口，右击图标打开菜单。";
+
 class CMainFrame : public CTrayIconWnd {
  public:
   CMainFrame() = default;
+
+  // At the very first start (TrayHintShown 0): the balloon that says where
+  // the icon is; remembered once the shell has taken it.
+  void ShowFirstStartHint();
 
   // No window open from the tray.
   bool IsIdle() const;
@@ -53,6 +72,8 @@ class CMainFrame : public CTrayIconWnd {
  private:
   void OnCommand(int id);
   void OnClose();
+  // A second start of the program: as a double click on the icon.
+  void OnSecondStart();
   // Runs the window of `kind` when idle; false when it did not run (busy, or
   // this build has no such window).
   bool RunTrayWindow(TrayWindowKind kind);

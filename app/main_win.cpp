@@ -3,8 +3,12 @@
 
 #include "app/command_line.h"
 #include "app/main_app.h"
+#include "ui/system_library.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+  // Before anything loads a library: none is to come from the program's
+  // folder or the current one (a Downloads folder holds anything).
+  ui::RestrictLibrarySearch();
   CMainApp app(instance, ArgumentsOf(GetCommandLineW()));
   if (!app.InitInstance()) return 0;
   return app.Run();

@@ -6,8 +6,10 @@
 #include <cwchar>
 
 #include "app/main_app.h"
+#include "loader/pe_machine.h"
 #include "ui/progress_dlg.h"
 #include "res/resource.h"
+#include "settings/registry_text_win.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
 #include "ui/folder_dialog.h"
@@ -63,6 +65,7 @@ int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM context) {
 int ComparePluginRows(const PluginRow& a, const PluginRow& b, int column) {
   switch (column) {
     case 0:
+      if (a.loadable != b.loadable) return a.loadable ? -1 : 1;
       return a.isArchive < b.isArchive ? -1 : a.isArchive > b.isArchive ? 1 : 0;
     case 1:
       return _wcsicmp(a.fileName.c_str(), b.fileName.c_str());
@@ -73,22 +76,28 @@ int ComparePluginRows(const PluginRow& a, const PluginRow& b, int column) {
   }
 }
 
+std::wstring ForeignPluginDescription(int pluginBits, int programBits) {
+  wchar_t text[80];
+  swprintf(text, 80, L"%d 位插件：本程序(%d 位版)不能加载", pluginBits, programBits);
+  return text;
+}
+
+std::wstring ForeignPluginsLine(int count, int pluginBits, int programBits) {
+  if (count <= 0) return std::wstring();
+  wchar_t text[160];
+  swprintf(text, 160, L"另有 %d 个 %d 位插件本程序(%d 位版)不能加载：\n请启动 %d 位版 Parlourscape 使用它们。", count,
+           pluginBits, programBits, pluginBits);
+  return text;
+}
+
 bool ReadSusieViewerFolder(std::wstring* folder) {
   HKEY key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kSusieViewerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-  // The value is outside input: a string type is required, and it is read
-  // into a zeroed buffer one character longer than a folder may be, with the
-  // terminator forced, so that neither a number nor an unterminated text is
-  // taken for a folder. A text that fills the extra character is too long.
-  wchar_t buffer[kSettingTextBuffer + 1] = {};
-  DWORD type = 0, size = DWORD(sizeof buffer);
-  LONG r = RegQueryValueExW(key, L"Path", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  // The value is outside input: text only, a number or a text too long for
+  // a folder is none; a REG_EXPAND_SZ folder is expanded.
+  const bool ok = ReadRegistryText(key, L"Path", kSettingTextBuffer, folder);
   RegCloseKey(key);
-  if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
-  if (buffer[kSettingTextBuffer] != L'\0') return false;
-  buffer[kSettingTextBuffer] = L'\0';
-  *folder = buffer;
-  return true;
+  return ok;
 }
 
 CMyPropertyPage2::CMyPropertyPage2() : ui::PropertyPage(IDD_SETTINGS_PLUGINS) {}
@@ -147,6 +156,12 @@ void CMyPropertyPage2::ListPlugins(HWND progressBar) {
     const SpiPlugin& p = host_.Plugin(i);
     rows_.push_back({FromAnsi(p.fileName), FromAnsi(p.fileTypes), FromAnsi(p.description), p.isArchive ? 1 : 0});
   }
+  // Plug-ins of the other width: named, with the program that loads them.
+  const int programBits = PeMachineBits(kSpiOwnMachine);
+  const int otherBits = programBits == 64 ? 32 : 64;
+  const int foreign = int(host_.ForeignPlugins().size());
+  for (const SpiForeignPlugin& f : host_.ForeignPlugins())
+    rows_.push_back({f.fileName, L"", ForeignPluginDescription(PeMachineBits(f.machine), programBits), 0, false});
   host_.UnloadPlugin(-1);
 
   HWND list = Item(IDC_PLUGINS_LIST);
@@ -156,7 +171,7 @@ void CMyPropertyPage2::ListPlugins(HWND progressBar) {
     LVITEMW item{};
     item.mask = LVIF_IMAGE | LVIF_PARAM | LVIF_TEXT;
     item.iItem = int(i);
-    item.iImage = row.isArchive;
+    item.iImage = row.loadable ? row.isArchive : I_IMAGENONE;
     item.lParam = LPARAM(i);
     item.pszText = const_cast<wchar_t*>(L"");
     int at = ListView_InsertItem(list, &item);
@@ -166,8 +181,9 @@ void CMyPropertyPage2::ListPlugins(HWND progressBar) {
     ListView_SetItemText(list, at, 3, const_cast<wchar_t*>(row.description.c_str()));
   }
   wchar_t text[64];
-  swprintf(text, 64, L"【可以使用的插件数  %d 个】", int(rows_.size()));
+  swprintf(text, 64, L"【可以使用的插件数  %d 个】", int(rows_.size()) - foreign);
   SetItemText(IDC_PLUGINS_COUNT, text);
+  SetItemText(IDC_PLUGINS_OTHER_WIDTH, ForeignPluginsLine(foreign, otherBits, programBits));
   ascending_[0] = true;
   SortBy(0);
   AutoSizeColumns(list);

@@ -17,11 +17,22 @@ struct PluginRow {
   std::wstring fileTypes;
   std::wstring description;
   int isArchive = 0;
+  // False for a plug-in built for the other processor width: listed, but
+  // this program cannot load it.
+  bool loadable = true;
 };
 
-// Column c's order: 0 by kind, 1 to 3 by file name, extensions and
-// description ignoring letter case. Negative, 0 or positive.
+// Column c's order: 0 by kind (loadable ones first, then image before
+// archive), 1 to 3 by file name, extensions and description ignoring letter
+// case. Negative, 0 or positive.
 int ComparePluginRows(const PluginRow& a, const PluginRow& b, int column);
+
+// The description of a plug-in of `pluginBits` (32 or 64) that this program
+// of `programBits` cannot load.
+std::wstring ForeignPluginDescription(int pluginBits, int programBits);
+// The page's line under the list about `count` such plug-ins: which program
+// loads them. Empty for none.
+std::wstring ForeignPluginsLine(int count, int pluginBits, int programBits);
 
 // The folder the outside Susie viewer keeps its plug-ins in: the string value
 // "Path" of HKEY_CURRENT_USER\Software\Takechin\Susie\Plug-in. False when the

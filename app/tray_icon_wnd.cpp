@@ -14,7 +14,7 @@ CTrayIconWnd::CTrayIconWnd() {
 bool CTrayIconWnd::CreateTrayWindow() {
   // No cursor, no background, no icon, style 0: the window is never shown;
   // the tool-window style keeps it off the task bar.
-  return Create(WS_EX_TOOLWINDOW, L"ParlourscapeTrayFrame", L"TrayIconHandler", 0, 0, 0, 0, 0, nullptr);
+  return Create(WS_EX_TOOLWINDOW, kTrayWindowClass, kTrayWindowTitle, 0, 0, 0, 0, 0, nullptr);
 }
 
 BOOL CTrayIconWnd::NotifyShell(DWORD operation, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(operation, data); }
@@ -32,6 +32,20 @@ void CTrayIconWnd::UpdateTrayIcon(DWORD operation, UINT iconId, const wchar_t* t
   NotifyShell(operation, &record_);
   iconShown_ = operation != NIM_DELETE;
   ui::StartTimer(hwnd(), kWatchTimer, kWatchPeriod);
+}
+
+bool CTrayIconWnd::ShowTrayBalloon(const wchar_t* title, const wchar_t* text) {
+  // The full record (the first version has no balloon fields); only the
+  // balloon changes, the icon and tip stay as they are.
+  NOTIFYICONDATAW balloon{};
+  balloon.cbSize = sizeof balloon;
+  balloon.hWnd = hwnd();
+  balloon.uID = kTrayIconId;
+  balloon.uFlags = NIF_INFO;
+  balloon.dwInfoFlags = NIIF_INFO;
+  lstrcpynW(balloon.szInfoTitle, title, ARRAYSIZE(balloon.szInfoTitle));
+  lstrcpynW(balloon.szInfo, text, ARRAYSIZE(balloon.szInfo));
+  return NotifyShell(NIM_MODIFY, &balloon) != FALSE;
 }
 
 void CTrayIconWnd::StartTrayBlink(DWORD operation, UINT first, UINT second, const wchar_t* tip) {

@@ -16,6 +16,10 @@
 constexpr UINT WM_TRAYICON = 3024;
 constexpr UINT kTrayIconId = 200;
 
+// The hidden tray window, found by a second start.
+constexpr const wchar_t* kTrayWindowClass = L"ParlourscapeTrayFrame";
+constexpr const wchar_t* kTrayWindowTitle = L"TrayIconHandler";
+
 constexpr UINT_PTR kBlinkTimer = 3026;
 constexpr UINT_PTR kWatchTimer = 3044;
 constexpr UINT_PTR kTransparencyTimer = 3045;
@@ -38,6 +42,9 @@ class CTrayIconWnd : public ui::Window {
   void UpdateTrayIcon(DWORD operation, UINT iconId, const wchar_t* tip);
   // Alternates `first` and `second` every 500 ms from the next tick on.
   void StartTrayBlink(DWORD operation, UINT first, UINT second, const wchar_t* tip);
+  // A balloon (a notification on Windows 10 and 11) from the icon; false
+  // when the shell did not take it.
+  bool ShowTrayBalloon(const wchar_t* title, const wchar_t* text);
 
   const WallpaperInfo& wallpaperSnapshot() const { return snapshot_; }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "album/win/album_input_dlg.h"
+#include "app/product_resources.h"
 #include "bench/album_layout.h"
 #include "desktop/wallpaper.h"
 #include "res/resource.h"
@@ -220,6 +221,7 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
 
 int wmain(int argc, wchar_t** argv) {
   SetUnhandledExceptionFilter(OnCrash);
+  InstallProductResources();
   if (argc < 4) {
     std::fprintf(stderr, "usage: album_flow_bench DIR WORK RUNS\n");
     return 2;

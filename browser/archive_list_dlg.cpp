@@ -5,12 +5,12 @@
 #include <cstring>
 #include <utility>
 
-#include "album/album_file.h"
 #include "browser/folder_listing.h"
-#include "desktop/wallpaper.h"
 #include "image/dib.h"
+#include "loader/loader.h"
 #include "loader/spi_host_win.h"
 #include "res/resource.h"
+#include "settings/program_paths_win.h"
 #include "settings/setting_io_win.h"
 #include "ui/message_box.h"
 #include "ui/wait_cursor.h"
@@ -41,20 +41,17 @@ std::wstring FromAnsi(const char* text, size_t n) {
 
 std::wstring MemberName(const SpiFileInfo& m) { return FromAnsi(m.fileName, strnlen(m.fileName, sizeof m.fileName)); }
 
+// The bytes of a member that count: what was extracted, but never more than
+// the record says the member holds. A plug-in's memory block can be larger
+// than the member (an allocation rounded up, padding), and those extra bytes
+// are no part of the picture.
+size_t MemberBytes(const SpiFileInfo& m, size_t extracted) {
+  return uint64_t(extracted) < uint64_t(m.originalSize) ? extracted : size_t(m.originalSize);
+}
+
 }  // namespace
 
 namespace browser {
-
-bool IsNativeMember(const uint8_t* data, size_t size) {
-  if (!data) return false;
-  if (size >= kAlbumMagicBytes && (std::memcmp(data, kAlbumMagic100, kAlbumMagicBytes) == 0 ||
-                                   std::memcmp(data, kAlbumMagic101, kAlbumMagicBytes) == 0))
-    return true;
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return true;
-  static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
-  if (size >= 4 && std::memcmp(data, kPng, 4) == 0) return true;
-  return size >= 10 && std::memcmp(data + 6, "JFIF", 4) == 0;
-}
 
 int CompressionRatio(uint32_t compressed, uint32_t original) {
   const uint64_t ratio = uint64_t(compressed) * 100 / (original ? original : 1);
@@ -104,8 +101,11 @@ void CArchiveListDlg::ReadOwnSettings() {
   // The folder is made when missing; if that fails, writing the work files
   // says so.
   if (!folder.empty()) CreateDirectoryW(folder.c_str(), nullptr);
-  thumbWork_ = folder + L"ArchiveWork";
-  chosenWork_ = folder + L"ArchiveWall";
+  // One pair per process: a tray instance and a single-picture instance
+  // share the folder, and neither may overwrite what the other hands on.
+  const std::wstring pid = std::to_wstring(GetCurrentProcessId());
+  thumbWork_ = folder + L"ArchiveWork-" + pid;
+  chosenWork_ = folder + L"ArchiveWall-" + pid;
 }
 
 const wchar_t* CArchiveListDlg::PreparationText() const { return L"准备解压中..."; }
@@ -165,13 +165,16 @@ bool CArchiveListDlg::ListEntry(int index) {
   if (m.fileName[0] == 0) return true;
   uint8_t* data = nullptr;
   size_t size = 0;
-  // Every use below takes the size really extracted, never the record's.
+  // Every use below takes the size really extracted, at most the record's.
   if (Host()->ExtractMember(plugin_, archive_, m, &data, &size) != 0 || !data) {
     std::free(data);
     return true;
   }
+  size = MemberBytes(m, size);
   const bool iconView = !ReportMode();
-  if (iconView && (browser::IsNativeMember(data, size) || openMode_ == 0)) {
+  // The built-in readers take these formats from a file only: their bytes go
+  // through the thumbnail work file.
+  if (iconView && (IsBuiltInPicture(data, size) || openMode_ == 0)) {
     if (!WriteWorkFile(thumbWork_, data, size)) {
       ui::Warn(hwnd(), kWorkFileText);
       std::free(data);
@@ -227,7 +230,7 @@ void CArchiveListDlg::Activate(int item) {
     CSpiHost::ShowLoadError(hwnd(), code);
     return;
   }
-  const bool written = WriteWorkFile(chosenWork_, data, size);
+  const bool written = WriteWorkFile(chosenWork_, data, MemberBytes(*m, size));
   std::free(data);
   if (!written) {
     ui::Warn(hwnd(), kWorkFileText);

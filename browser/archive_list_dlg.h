@@ -1,7 +1,7 @@
 // The archive list window (dialog 192): the pictures inside one archive that
 // an archive plug-in reads, as thumbnails or as a table with sizes and the
 // compression ratio. A chosen member is written to the work file
-// "ArchiveWall" and that file's path goes to the owner.
+// "ArchiveWall-<process id>" and that file's path goes to the owner.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,6 @@
 
 namespace browser {
 
-// Whether the start of a member is one of the formats the built-in readers
-// take from a file only (album, BMP, PNG, JFIF JPEG): those bytes go through
-// the thumbnail work file. Bytes too short for a header are not.
-bool IsNativeMember(const uint8_t* data, size_t size);
 // compressed x 100 / original in whole percent, truncated, against 1 for an
 // empty member, at most 100.
 int CompressionRatio(uint32_t compressed, uint32_t original);

@@ -15,6 +15,7 @@ namespace browser {
 namespace {
 
 int g_screenBitsForTests = 0;
+int g_highContrastForTests = -1;
 
 constexpr int kMinTrackWidth = 100;
 constexpr int kMinTrackHeight = 64;
@@ -27,6 +28,19 @@ void SetBar(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int SetScreenBitsForTests(int bits) { return std::exchange(g_screenBitsForTests, bits); }
+int SetHighContrastForTests(int state) { return std::exchange(g_highContrastForTests, state); }
+
+COLORREF ListBackground() {
+  bool high = g_highContrastForTests > 0;
+  if (g_highContrastForTests < 0) {
+    HIGHCONTRASTW hc{};
+    hc.cbSize = sizeof hc;
+    high = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+  }
+  // The list draws its text in the system's window text colour; a theme
+  // that makes that light needs the theme's own dark background under it.
+  return high ? GetSysColor(COLOR_WINDOW) : RGB(255, 255, 255);
+}
 
 int StdIconId(StdIcon role, int edge) {
   // Rows: parent, folder, archive, picture without thumbnail, report picture;
@@ -61,6 +75,9 @@ BOOL CBrowserFrame::OnInitDialog() {
   RestorePlacement();
   ui::RaiseWindow(hwnd());
   ShowWindow(hwnd(), SW_SHOW);
+  // The stored placement was applied while the window was hidden, when the
+  // anchors ignore every size; the list takes the restored size now.
+  OnSize();
 
   CSettingIO io;
   reportMode_ = io.Get(settings::kDirListReportMode) == 1;
@@ -109,7 +126,7 @@ bool CBrowserFrame::PrepareImageList() {
   imageList_ = ImageList_Create(cx, cx, ImageListColourFlag(samColor_), reportMode_ ? 10 : 500,
                                 reportMode_ ? 10 : 1000);
   if (!imageList_) return false;
-  ImageList_SetBkColor(imageList_, RGB(255, 255, 255));
+  ImageList_SetBkColor(imageList_, ListBackground());
   for (StdIcon role : StandardIcons()) {
     HICON icon = static_cast<HICON>(LoadImageW(ui::Instance(), MAKEINTRESOURCEW(StdIconId(role, reportMode_ ? 16 : edge_)),
                                                IMAGE_ICON, cx, cx, LR_DEFAULTCOLOR));
@@ -187,7 +204,7 @@ bool CBrowserFrame::RunBuild() {
     SetBar(upper, PBM_SETRANGE, 0, MAKELPARAM(0, n));
     HWND list = ListView();
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-    SendMessageW(list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
+    SendMessageW(list, LVM_SETBKCOLOR, 0, ListBackground());
     ok = true;
     for (int i = 0; i < n; ++i) {
       SetBar(upper, PBM_SETPOS, WPARAM(i), 0);
@@ -311,6 +328,16 @@ void CBrowserFrame::OnNotify(const NMHDR* hdr) {
   }
 }
 
+// A theme switched while the window is open: the list follows at once,
+// and the common control hears of it as a top-level window would.
+void CBrowserFrame::OnSysColorChange(WPARAM wp, LPARAM lp) {
+  HWND list = ListView();
+  if (!list) return;
+  SendMessageW(list, WM_SYSCOLORCHANGE, wp, lp);
+  SendMessageW(list, LVM_SETBKCOLOR, 0, ListBackground());
+  InvalidateRect(list, nullptr, TRUE);
+}
+
 void CBrowserFrame::OnDestroy() {
   ClearListing();
   SavePlacement();
@@ -335,6 +362,9 @@ INT_PTR CBrowserFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return FALSE;
     case WM_DESTROY:
       OnDestroy();
+      return TRUE;
+    case WM_SYSCOLORCHANGE:
+      OnSysColorChange(wp, lp);
       return TRUE;
   }
   return ui::Dialog::HandleMessage(msg, wp, lp);

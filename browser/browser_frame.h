@@ -36,6 +36,11 @@ int StdIconId(StdIcon role, int edge);
 
 // Tests pretend other screen depths through this (0: the real one).
 int SetScreenBitsForTests(int bits);  // returns the one it replaces
+// The lists' background: white, or the system's window colour while a
+// high-contrast theme is on. Tests pretend the theme through the seam
+// (1 on, 0 off, -1 the system's).
+COLORREF ListBackground();
+int SetHighContrastForTests(int state);  // returns the one it replaces
 
 class CBrowserFrame : public ui::Dialog {
  public:
@@ -100,6 +105,7 @@ class CBrowserFrame : public ui::Dialog {
   void OnSize();
   void OnDropFiles(HDROP drop);
   void OnDestroy();
+  void OnSysColorChange(WPARAM wp, LPARAM lp);
   void OnNotify(const NMHDR* hdr);
   void ActivateSelection();
   void SetUpReportColumns();

@@ -76,10 +76,15 @@ class BrowserOwner {
  private:
   friend class BuildGuard;
   int buildDepth_ = 0;
+  // Whether the owner's window was enabled when the outermost build began.
+  bool ownerWasEnabled_ = true;
 };
 
 // Marks the owner building for its lifetime, and disables the browser and the
-// owner's window; only the outermost guard of an owner enables them again.
+// owner's window; only the outermost guard of an owner gives the owner back
+// its enabled state. A window that was disabled before (the album editor
+// under one of its modal dialogs) is left to whoever disabled it: enabling
+// it would let the user work under that dialog.
 class BuildGuard {
  public:
   BuildGuard(BrowserOwner* owner, HWND browser);
@@ -90,6 +95,7 @@ class BuildGuard {
  private:
   BrowserOwner* owner_;
   HWND browser_;
+  bool browserWasEnabled_ = true;
 };
 
 }  // namespace browser

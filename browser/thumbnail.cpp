@@ -7,6 +7,7 @@
 #include "image/convert_win.h"
 #include "image/dib.h"
 #include "image/progress_win.h"
+#include "ui/message_box.h"
 
 namespace browser {
 
@@ -124,7 +125,11 @@ bool MakeThumbnail(uint8_t* dib, size_t bytes, ThumbCanvas& canvas, const ThumbR
     return true;
   }
   uint8_t* packed = nullptr;
-  if (!PackForScreen(report.owner, canvas.rule.packKind, s, s, canvas.rgb.data(), &packed)) return false;
+  const wchar_t* failure = nullptr;
+  if (!PackForScreen(canvas.rule.packKind, s, s, canvas.rgb.data(), &packed, &failure)) {
+    if (failure) ui::Warn(report.owner, failure);
+    return false;
+  }
   pixels->assign(packed, packed + out);
   DibFree(packed);
   return true;

@@ -6,17 +6,6 @@
 
 enum class ArrangeDirection { kRows = 1, kColumns = 2 };
 
-struct ArrangeCommand {
-  int command;                 // menu command id of the calendar editor
-  ArrangeDirection direction;
-  int perLine;
-  const char16_t* text;        // menu text
-};
-// The twelve arrangement commands of the editor's function menu.
-extern const ArrangeCommand kArrangeCommands[12];
-// The command's entry, or null.
-const ArrangeCommand* FindArrangeCommand(int command);
-
 struct ArrangeItem {
   int year, month;
   int width, height;  // the calendar's bitmap size

@@ -18,9 +18,17 @@ struct HolidayRule {
   char name[kHolidayNameBytes];
 };
 
-// The rules in file order, which is the order they are tried in.
+// How the holiday file the rules were read from is encoded, so that saving
+// keeps it that way. Code page 936 is the file's own encoding and the
+// encoding of a new file; UTF-8 (with or without a byte-order mark) is what
+// Notepad saves by default since Windows 10.
+enum class HolidayEncoding : int32_t { kCp936 = 0, kUtf8 = 1, kUtf8Bom = 2 };
+
+// The rules in file order, which is the order they are tried in. Names are
+// held in code page 936 whatever the file's encoding.
 struct HolidayTable {
   HolidayRule slots[kHolidaySlots];
+  HolidayEncoding encoding;
 };
 
 // How long an owed substitute day waits: in the block patterns only until the

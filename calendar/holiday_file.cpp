@@ -1,13 +1,15 @@
 #include "calendar/holiday_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <system_error>
 
-#include "album/title_codec.h"
+#include "calendar/utf8_text.h"
 #include "image/file_io.h"
+#include "settings/cp936_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +19,9 @@ namespace {
 // line is another piece, read as a line of its own.
 constexpr size_t kPieceBytes = 255;
 constexpr size_t kNameMax = kHolidayNameBytes - 1;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+// ";节日数据" in code page 936; its first character is no UTF-8.
+constexpr char kCp936Marker[] = ";\xBD\xDA\xC8\xD5\xCA\xFD\xBE\xDD\r\n";
 
 bool IsLead936(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
@@ -79,8 +84,19 @@ bool Normalise(HolidayRule* r) {
   return true;
 }
 
+// The name field into the rule, held in code page 936 and cut to its field.
+void TakeName(std::string_view name, HolidayEncoding encoding, HolidayRule* rule) {
+  if (encoding == HolidayEncoding::kCp936) {
+    name = name.substr(0, CutOnCharacter(name, kNameMax));
+    std::memcpy(rule->name, name.data(), name.size());
+    return;
+  }
+  const std::string bytes = EncodeCp936(DecodeUtf8(name), kNameMax);
+  std::memcpy(rule->name, bytes.data(), bytes.size());
+}
+
 // One piece of a line. Returns true when it yielded a rule.
-bool ParseLine(std::string_view piece, HolidayRule* rule) {
+bool ParseLine(std::string_view piece, HolidayEncoding encoding, HolidayRule* rule) {
   // A zero byte ends the text, as in any C string.
   piece = piece.substr(0, std::min(piece.size(), piece.find('\0')));
   if (piece.empty() || piece[0] == ';') return false;
@@ -103,12 +119,9 @@ bool ParseLine(std::string_view piece, HolidayRule* rule) {
   while (parsed < 6 && ParseNumber(fields[parsed], numbers[parsed])) ++parsed;
   if (parsed == 6) {
     // The name is one word of the line: it ends at a TAB, which no name holds.
-    std::string_view name = fields[6].substr(0, std::min(fields[6].size(), fields[6].find('\t')));
-    name = name.substr(0, CutOnCharacter(name, kNameMax));
-    std::memcpy(rule->name, name.data(), name.size());
-    // "!" stood for a blank in older files.
-    for (char& c : rule->name)
-      if (c == '!') c = ' ';
+    // A "!" stays a "!": the holiday dialog takes it in names, and a name
+    // must read back as it was saved.
+    TakeName(fields[6].substr(0, std::min(fields[6].size(), fields[6].find('\t'))), encoding, rule);
   }
   // Fields after the first one that is not a number stay 0.
   return Normalise(rule);
@@ -116,11 +129,14 @@ bool ParseLine(std::string_view piece, HolidayRule* rule) {
 
 class HolidayParser {
  public:
-  explicit HolidayParser(HolidayTable* table) : table_(table) { ClearHolidayTable(table); }
+  HolidayParser(HolidayTable* table, HolidayEncoding encoding) : table_(table) {
+    ClearHolidayTable(table);
+    table->encoding = encoding;
+  }
   // False once the table is full.
   bool Feed(std::string_view piece) {
     if (next_ >= kHolidaySlots) return false;
-    if (ParseLine(piece, &table_->slots[next_])) ++next_;
+    if (ParseLine(piece, table_->encoding, &table_->slots[next_])) ++next_;
     else std::memset(&table_->slots[next_], 0, sizeof table_->slots[next_]);
     return next_ < kHolidaySlots;
   }
@@ -133,17 +149,40 @@ class HolidayParser {
 }  // namespace
 
 fs::path LocateHolidayFile(const fs::path& currentFolder, const fs::path& programFolder) {
-  for (const fs::path* folder : {&currentFolder, &programFolder}) {
-    if (folder->empty()) continue;
+  return LocateHolidayFiles({currentFolder, programFolder, fs::path()}, [](const fs::path&) { return true; }).readFrom;
+}
+
+HolidayFilePlaces LocateHolidayFiles(const HolidayFolders& folders, const FolderWritable& writable) {
+  auto holds = [](const fs::path& folder) {
     std::error_code ec;
+    return !folder.empty() && fs::is_regular_file(folder / kHolidayFileName, ec);
+  };
+  const fs::path& home = folders.program.empty() ? folders.current : folders.program;
+  const bool homeWritable = home.empty() || writable(home);
+  const bool fallback = !folders.perUser.empty() && !homeWritable;
+  const fs::path userFile = folders.perUser / kHolidayFileName;
+  // What the user saved there is newer than the file shipped beside the program.
+  if (fallback && holds(folders.perUser)) return {userFile, userFile};
+  for (const fs::path* folder : {&folders.current, &folders.program}) {
+    if (!holds(*folder)) continue;
     const fs::path file = *folder / kHolidayFileName;
-    if (fs::is_regular_file(file, ec)) return file;
+    const bool canSave = *folder == home ? homeWritable : writable(*folder);
+    return {file, canSave || folders.perUser.empty() ? file : userFile};
   }
-  return (programFolder.empty() ? currentFolder : programFolder) / kHolidayFileName;
+  const fs::path file = fallback ? userFile : home / kHolidayFileName;
+  return {file, file};
+}
+
+HolidayEncoding DetectHolidayEncoding(std::string_view bytes) {
+  if (bytes.substr(0, 3) == kByteOrderMark) return HolidayEncoding::kUtf8Bom;
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uint8_t(c) < 0x80; });
+  return !ascii && IsWellFormedUtf8(bytes) ? HolidayEncoding::kUtf8 : HolidayEncoding::kCp936;
 }
 
 void ParseHolidayText(std::string_view bytes, HolidayTable* table) {
-  HolidayParser parser(table);
+  const HolidayEncoding encoding = DetectHolidayEncoding(bytes);
+  if (encoding == HolidayEncoding::kUtf8Bom) bytes.remove_prefix(3);
+  HolidayParser parser(table, encoding);
   while (!bytes.empty()) {
     size_t len = std::min(bytes.size(), kPieceBytes);
     const size_t newline = bytes.substr(0, len).find('\n');
@@ -154,7 +193,8 @@ void ParseHolidayText(std::string_view bytes, HolidayTable* table) {
 }
 
 std::string FormatHolidayText(const HolidayTable& table) {
-  std::string out;
+  std::string out = table.encoding == HolidayEncoding::kUtf8Bom ? kByteOrderMark : "";
+  const bool utf8 = table.encoding != HolidayEncoding::kCp936;
   for (const HolidayRule& r : table.slots) {
     if (r.month == 0) continue;
     char numbers[80];
@@ -165,9 +205,19 @@ std::string FormatHolidayText(const HolidayTable& table) {
     // for a separator or a line break, so those become blanks.
     std::string_view name(r.name, strnlen(r.name, sizeof r.name));
     name = name.substr(0, CutOnCharacter(name, kNameMax));
-    for (char c : name) out += (c == ',' || c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
+    // None of them is a trail byte of code page 936, so they are found in
+    // the bytes as they are.
+    std::string text(name);
+    for (char& c : text)
+      if (c == ',' || c == '\t' || c == '\r' || c == '\n') c = ' ';
+    out += utf8 ? EncodeUtf8(DecodeCp936(text)) : text;
     out += "\r\n";
   }
+  // A few code page 936 names happen to be well-formed UTF-8 too ("元" is);
+  // without the comment lines that told the file apart they would read back
+  // as UTF-8 and change. A comment in code page 936 that is not UTF-8 keeps
+  // the file what it is.
+  if (!utf8 && DetectHolidayEncoding(out) != HolidayEncoding::kCp936) out = kCp936Marker + out;
   return out;
 }
 
@@ -175,15 +225,17 @@ bool ReadHolidayFile(const fs::path& file, HolidayTable* table) {
   ClearHolidayTable(table);
   FilePtr f = FileOpen(file, "rb");
   if (!f) return false;
-  HolidayParser parser(table);
-  char piece[kPieceBytes + 1];
-  while (std::fgets(piece, sizeof piece, f.get()))
-    if (!parser.Feed(std::string_view(piece, strnlen(piece, sizeof piece)))) return true;
-  // A read error (a folder of that name, a failing disk) is no file either.
-  if (std::ferror(f.get())) {
-    ClearHolidayTable(table);
-    return false;
+  // The whole file first: its encoding is known only from all of it.
+  std::string bytes;
+  char block[4096];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f.get())) > 0) {
+    if (bytes.size() + n > kHolidayFileMaxBytes) return false;
+    bytes.append(block, n);
   }
+  // A read error (a folder of that name, a failing disk) is no file either.
+  if (std::ferror(f.get())) return false;
+  ParseHolidayText(bytes, table);
   return true;
 }
 

@@ -5,16 +5,19 @@
 
 #include <windows.h>
 
-// The desktop's list view: "Progman" / "Program Manager", its
-// "SHELLDLL_DefView" child, and that window's "SysListView32" child. Null
-// when any of them is missing (no shell desktop runs).
+// The desktop's list view, the "SysListView32" child of a "SHELLDLL_DefView"
+// window that lives in one of two places: under "Progman" / "Program
+// Manager" (the classic desktop), or under a top-level "WorkerW" window (on
+// Windows 10 and 11 after a slideshow, or once a live-wallpaper tool has
+// split the desktop). Null when neither holds one (no shell desktop runs).
 HWND FindDesktopListView();
 
 // Makes the list view draw its item text without background and redraws it.
 // False, and nothing done, when there is no desktop list view.
 bool MakeIconTextTransparent();
 
-// Sets the desktop colour to its own value: the colour stays, but every
-// window, the shell's list view included, hears that the system colours
-// changed and draws the captions with their usual background again.
+// Gives the list view's captions the desktop colour as their background
+// again and sets the desktop colour to its own value: the colour stays, but
+// every window, the shell's list view included, hears that the system
+// colours changed and draws the captions with their usual background.
 bool RestoreIconTextBackground();

@@ -61,9 +61,3 @@ WallpaperStyleValues StyleValuesFor(int display) {
       return {0, 0};  // centre
   }
 }
-
-std::wstring FormatTimestamp(int year, int month, int day, int hour, int minute, int second) {
-  wchar_t text[64];
-  std::swprintf(text, 64, L"%04d%02d%02d%02d%02d%02d", year, month, day, hour, minute, second);
-  return text;
-}

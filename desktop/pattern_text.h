@@ -34,6 +34,3 @@ struct WallpaperStyleValues {
   int32_t style;
 };
 WallpaperStyleValues StyleValuesFor(int display);
-
-// "%04d%02d%02d%02d%02d%02d" of a local time: the name of an album made now.
-std::wstring FormatTimestamp(int year, int month, int day, int hour, int minute, int second);

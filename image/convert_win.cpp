@@ -5,25 +5,26 @@
 #include "image/convert.h"
 #include "image/dib.h"
 #include "image/dib_block.h"
+#include "image/draw_dib_win.h"
 #include "ui/gdi.h"
-#include "ui/message_box.h"
 
 namespace {
 
 constexpr const wchar_t* kNoBufferText = L"确保转换画质用缓冲区失败。";
 constexpr const wchar_t* kNoMemoryText = L"生成墙纸信息读取内存\n发生错误。";
 
-bool Fail(HWND owner, const wchar_t* text) {
-  ui::Warn(owner, text);
+// The picture layer shows no message: the caller warns with the text.
+bool Fail(const wchar_t** failure, const wchar_t* text) {
+  if (failure) *failure = text;
   return false;
 }
 
 // The draw service's handle for one conversion.
 class DrawHandle {
  public:
-  DrawHandle() : h_(DrawDibOpen()) {}
+  DrawHandle() : h_(drawdib::Open()) {}
   ~DrawHandle() {
-    if (h_) DrawDibClose(h_);
+    drawdib::Close(h_);
   }
   DrawHandle(const DrawHandle&) = delete;
   DrawHandle& operator=(const DrawHandle&) = delete;
@@ -47,10 +48,9 @@ bool DrawInto(const ui::Surface24& surface, const uint8_t* dib) {
   }
   const DrawHandle draw;
   if (!draw.get()) return false;
-  DrawDibRealize(draw.get(), surface.dc(), TRUE);
-  DrawDibDraw(draw.get(), surface.dc(), 0, 0, w, h,
-              reinterpret_cast<BITMAPINFOHEADER*>(const_cast<uint8_t*>(dib)),
-              const_cast<uint8_t*>(DibBits(dib)), 0, 0, width, height, DDF_BACKGROUNDPAL);
+  drawdib::Realize(draw.get(), surface.dc(), true);
+  drawdib::Draw(draw.get(), surface.dc(), 0, 0, w, h, reinterpret_cast<const BITMAPINFOHEADER*>(dib),
+                DibBits(dib), 0, 0, width, height, DDF_BACKGROUNDPAL);
   return true;
 }
 
@@ -73,35 +73,35 @@ bool ReadBack(ui::Surface24* surface, uint8_t* to) {
 
 }  // namespace
 
-bool ConvertDibTo24(HWND owner, HDC dc, uint8_t** dib, size_t bytes) {
-  if (!dib || !DibBlockIsWhole(*dib, bytes)) return Fail(owner, L"读取BMP信息失败。");
+bool ConvertDibTo24(HDC dc, uint8_t** dib, size_t bytes, const wchar_t** failure) {
+  if (!dib || !DibBlockIsWhole(*dib, bytes)) return Fail(failure, L"读取BMP信息失败。");
   const DibHeader& source = *DibHead(*dib);
   DibBlock result;
   if (source.compression == kDibRle8 || source.compression == kDibRle4) {
     // The system's decoders read a stream until its end code, wherever that
     // is; ours stops at the end of the block.
     result.reset(DibConvertTo24(*dib, bytes));
-    if (!result) return Fail(owner, kNoMemoryText);
+    if (!result) return Fail(failure, kNoMemoryText);
   } else {
     ui::Surface24 surface;
     const ui::SurfaceStep failed = surface.Open(dc, source.width, int(DibAbsHeight(source)));
-    if (failed != ui::SurfaceStep::kDone) return Fail(owner, ui::SurfaceFailureText(failed));
-    if (!DrawInto(surface, *dib)) return Fail(owner, L"生成目标失败。");
+    if (failed != ui::SurfaceStep::kDone) return Fail(failure, ui::SurfaceFailureText(failed));
+    if (!DrawInto(surface, *dib)) return Fail(failure, L"生成目标失败。");
     result.reset(DibCreate24(surface.section().width(), surface.section().height()));
-    if (!result) return Fail(owner, kNoMemoryText);
-    if (!ReadBack(&surface, result.get())) return Fail(owner, L"读取位图失败。");
+    if (!result) return Fail(failure, kNoMemoryText);
+    if (!ReadBack(&surface, result.get())) return Fail(failure, L"读取位图失败。");
   }
   DibFree(*dib);
   *dib = result.release();
   return true;
 }
 
-bool PackForScreen(HWND owner, int kind, int width, int height, const uint8_t* src, uint8_t** out) {
+bool PackForScreen(int kind, int width, int height, const uint8_t* src, uint8_t** out, const wchar_t** failure) {
   switch (PackForScreenPixels(kind, width, height, src, out)) {
     case PackResult::kPacked:
       return true;
     case PackResult::kNoMemory:
-      return Fail(owner, kNoBufferText);
+      return Fail(failure, kNoBufferText);
     case PackResult::kRefused:
       break;
   }

@@ -1,20 +1,21 @@
 #include "image/dib_win.h"
 
 #include "image/dib.h"
+#include "image/draw_dib_win.h"
 #include "image/progress_win.h"
 
 CDib::~CDib() { Free(); }
 
 void CDib::Free() {
   if (drawHandle_) {
-    DrawDibClose(drawHandle_);
+    drawdib::Close(drawHandle_);
     drawHandle_ = nullptr;
   }
   DibImage::Free();
 }
 
 bool CDib::OpenDrawHandle() {
-  if (!drawHandle_) drawHandle_ = DrawDibOpen();
+  if (!drawHandle_) drawHandle_ = drawdib::Open();
   return drawHandle_ != nullptr;
 }
 
@@ -22,9 +23,9 @@ bool CDib::DrawRect(HDC dc, int xd, int yd, int wd, int hd, int xs, int ys, int 
   uint8_t* dib = GetDib();
   if (!dib) return false;
   if (!drawHandle_) return true;
-  DrawDibRealize(drawHandle_, dc, TRUE);
-  return DrawDibDraw(drawHandle_, dc, xd, yd, wd, hd, reinterpret_cast<BITMAPINFOHEADER*>(dib), GetBits(), xs, ys,
-                     ws, hs, DDF_BACKGROUNDPAL) != FALSE;
+  drawdib::Realize(drawHandle_, dc, true);
+  const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(dib);
+  return drawdib::Draw(drawHandle_, dc, xd, yd, wd, hd, header, GetBits(), xs, ys, ws, hs, DDF_BACKGROUNDPAL);
 }
 
 bool CDib::Draw(HDC dc, int x, int y, int width, int height) {

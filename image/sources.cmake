@@ -7,5 +7,5 @@ set(PS_PIXEL_LOOPS image/filters.cpp image/grey.cpp image/sepia.cpp image/channe
 list(APPEND PS_CORE_SOURCES ${PS_PIXEL_LOOPS} image/simd.cpp image/convert.cpp image/thumbnail.cpp)
 set_source_files_properties(${PS_PIXEL_LOOPS} PROPERTIES COMPILE_OPTIONS "-O3;-ffp-contract=off")
 if(PS_WINDOWS)
-  list(APPEND PS_WIN_SOURCES image/dib_win.cpp image/progress_win.cpp image/convert_win.cpp)
+  list(APPEND PS_WIN_SOURCES image/dib_win.cpp image/progress_win.cpp image/convert_win.cpp image/draw_dib_win.cpp)
 endif()

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "album/album_file.h"
 #include "formats/jpeg_io.h"
 #include "formats/png_io.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
 #include "image/file_io.h"
+#include "loader/album_picture.h"
 
 // The readers' negative results are handed on as the loader's own codes, so
 // each must mean what the loader's table says of it.
@@ -18,9 +18,6 @@ static_assert(kPngOutOfMemory == kLoadBmpFailed && kPngCannotOpen == kLoadCannot
               "PNG reader codes must match the loader's");
 static_assert(kJpegCannotOpen == kLoadCannotOpen && kJpegCannotDecode == kLoadBadPicture,
               "JPEG reader codes must match the loader's");
-static_assert(kAlbumBmpFailed == kLoadBmpFailed && kAlbumCannotOpen == kLoadCannotOpen &&
-                  kAlbumCannotDecode == kLoadBadPicture,
-              "album reader codes must match the loader's");
 
 namespace {
 
@@ -35,8 +32,10 @@ enum class Builtin { kNone, kAlbumBmp, kAlbumPng, kBmp, kPng };
 Builtin DetectBuiltin(const uint8_t* header) {
   // An album file carries its picture after its header; the first 16 bytes
   // name the version: 100 holds a BMP file, 101 a PNG stream.
-  if (StartsWith(header, kAlbumMagic100, kAlbumMagicBytes)) return Builtin::kAlbumBmp;
-  if (StartsWith(header, kAlbumMagic101, kAlbumMagicBytes)) return Builtin::kAlbumPng;
+  switch (AlbumMagicVersion(header, kHeaderBufferSize)) {
+    case 100: return Builtin::kAlbumBmp;
+    case 101: return Builtin::kAlbumPng;
+  }
   if (header[0] == 'B' && header[1] == 'M') return Builtin::kBmp;
   if (StartsWith(header, kPngStart, 4)) return Builtin::kPng;
   return Builtin::kNone;
@@ -80,6 +79,14 @@ int FirstAcceptingPlugin(PluginSet* plugins, const std::filesystem::path& path, 
 }
 
 }  // namespace
+
+bool IsBuiltInPicture(const uint8_t* data, size_t size) {
+  if (!data) return false;
+  if (AlbumMagicVersion(data, size) != 0) return true;
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return true;
+  if (size >= 4 && StartsWith(data, kPngStart, 4)) return true;
+  return size >= 10 && std::memcmp(data + 6, "JFIF", 4) == 0;
+}
 
 bool HasExcludedExtension(const std::filesystem::path& path) {
   const std::string name = path.filename().u8string();

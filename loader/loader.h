@@ -65,6 +65,11 @@ int LoadPicture(const std::filesystem::path& path, uint8_t** dib, int sizeHint, 
 // accepts it.
 int ClassifyFile(const std::filesystem::path& path, const uint8_t* image, size_t imageSize, PluginSet* plugins);
 
+// True when the first bytes of a file show a format the built-in readers take
+// whatever the file's name: an album, a BMP, a PNG or a JPEG with its JFIF
+// marker. Bytes too short for their format's mark are not.
+bool IsBuiltInPicture(const uint8_t* data, size_t size);
+
 // True when the path's extension (the text after the last dot of its file
 // name, letter case ignored) is one of the never-pictures: htm, html, txt, doc.
 bool HasExcludedExtension(const std::filesystem::path& path);

@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "loader/load_error_win.h"
+#include "loader/pe_machine.h"
 #include "image/dib.h"
+#include "image/file_io.h"
+#include "ui/system_library.h"
 
 namespace {
 
@@ -101,11 +105,34 @@ class LocalBlock {
   const uint8_t* p_ = nullptr;
 };
 
+// The path spelt in the ANSI code page as it is, short enough for the
+// plug-ins' buffers; false when it cannot be.
+bool PlainAnsiPath(const std::filesystem::path& path, std::string* ansi) {
+  return ToAnsi(path.wstring(), ansi) && ansi->size() < kSpiPathLimit;
+}
+
+// The whole file, at most as large as a picture may be read. 0, or the
+// loader's code for an unreadable file or one too large.
+int ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes) {
+  FilePtr f = FileOpen(path, "rb");
+  if (!f) return kLoadCannotOpen;
+  const int64_t size = FileRemaining(f.get());
+  if (size <= 0) return kLoadCannotOpen;
+  if (uint64_t(size) > PictureReadLimit()) return kLoadPluginBuffer;
+  try {
+    bytes->resize(size_t(size));
+  } catch (const std::bad_alloc&) {
+    return kLoadPluginBuffer;
+  }
+  if (std::fread(bytes->data(), 1, bytes->size(), f.get()) != bytes->size()) return kLoadCannotOpen;
+  return 0;
+}
+
 }  // namespace
 
 bool SpiAnsiPath(const std::filesystem::path& path, std::string* ansi) {
   const std::wstring wide = path.wstring();
-  if (ToAnsi(wide, ansi) && ansi->size() < kSpiPathLimit) return true;
+  if (PlainAnsiPath(path, ansi)) return true;
   DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
   if (n == 0) return false;
   std::wstring shortPath(n, L'\0');
@@ -113,6 +140,17 @@ bool SpiAnsiPath(const std::filesystem::path& path, std::string* ansi) {
   if (n == 0) return false;
   shortPath.resize(n);
   return ToAnsi(shortPath, ansi) && ansi->size() < kSpiPathLimit;
+}
+
+uint16_t SpiFileMachine(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  std::vector<uint8_t> head(kPeProbeBytes);
+  DWORD got = 0;
+  if (!ReadFile(file, head.data(), DWORD(head.size()), &got, nullptr)) got = 0;
+  CloseHandle(file);
+  return PeMachineOf(head.data(), got);
 }
 
 CSpiHost::CSpiHost()
@@ -192,7 +230,7 @@ bool CSpiHost::TryLoad(const std::wstring& folder, const WIN32_FIND_DATAW& found
   // with no system box for a library that cannot be loaded.
   DWORD oldMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
-  slot.module = LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  slot.module = LoadLibraryExW(full.c_str(), nullptr, ui::UserLibraryLoadFlags());
   SetThreadErrorMode(oldMode, nullptr);
   if (!slot.module) return false;
   if (!BindRecord(slot)) {
@@ -213,6 +251,7 @@ bool CSpiHost::TryLoad(const std::wstring& folder, const WIN32_FIND_DATAW& found
 
 int CSpiHost::LoadPlugins(const std::wstring& folder, HWND progressBar) {
   UnloadPlugin(-1);
+  foreign_.clear();
   if (folder.empty()) return 0;
   // Libraries are loaded by full path, never through the search order.
   DWORD n = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
@@ -231,6 +270,13 @@ int CSpiHost::LoadPlugins(const std::wstring& folder, HWND progressBar) {
       if (count_ >= kSpiMaxPlugins) break;
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !HasExtension(found.cFileName, ext)) continue;
       if (progressBar) SendMessageW(progressBar, PBM_SETPOS, WPARAM(count_), 0);
+      // The loader would refuse a library of the other width anyway (with a
+      // system box on some systems); it is named to the user instead.
+      const uint16_t machine = SpiFileMachine(dir + found.cFileName);
+      if (PeMachineBits(machine) != 0 && PeMachineBits(machine) != PeMachineBits(kSpiOwnMachine)) {
+        foreign_.push_back({found.cFileName, machine});
+        continue;
+      }
       if (TryLoad(dir, found)) ++count_;
     } while (FindNextFileW(find, &found));
     FindClose(find);
@@ -281,7 +327,15 @@ int CSpiHost::Decode(int index, const std::filesystem::path& path, const uint8_t
   if (index == WicSlot()) return wic_.Decode(path, image, imageSize, dib);
   if (index < 0 || index >= count_ || !BindPlugin(index) || plugins_[index].isArchive) return kLoadPluginData;
   std::string ansi;
-  if (!image && !SpiAnsiPath(path, &ansi)) return kLoadPluginData;
+  // A path the code page cannot spell reaches the plug-in as the file's
+  // bytes (its memory input): a short name is not to be relied on, many
+  // volumes keep none.
+  std::vector<uint8_t> whole;
+  if (!image && !PlainAnsiPath(path, &ansi)) {
+    if (const int r = ReadWholeFile(path, &whole)) return r;
+    image = whole.data();
+    imageSize = whole.size();
+  }
   HLOCAL infoHandle = nullptr, bitsHandle = nullptr;
   const int rc = image ? getPicture_(reinterpret_cast<LPCSTR>(image), LONG_PTR(imageSize), kSpiSourceMemory,
                                      &infoHandle, &bitsHandle, NeverStop, 0)

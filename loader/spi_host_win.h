@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "loader/loader.h"
 #include "loader/spi_host.h"
@@ -49,6 +50,21 @@ struct SpiPlugin {
   HMODULE module;         // the loaded library, or null
 };
 
+// A plug-in file built for the other processor width (a 32-bit one in the
+// 64-bit program, or the reverse): this process cannot load it, the other
+// program can.
+struct SpiForeignPlugin {
+  std::wstring fileName;  // without folder
+  uint16_t machine;       // its PE machine (loader/pe_machine.h)
+};
+
+// The PE machine of this program's own plug-ins.
+#ifdef _WIN64
+constexpr uint16_t kSpiOwnMachine = 0x8664;
+#else
+constexpr uint16_t kSpiOwnMachine = 0x014C;
+#endif
+
 class CSpiHost : public PluginSet {
  public:
   CSpiHost();
@@ -60,7 +76,10 @@ class CSpiHost : public PluginSet {
   // the entry points of its kind, at most kSpiMaxPlugins, and sorts the
   // table: image plug-ins first, each group by file name. `progressBar`, if
   // given, is moved to the number accepted so far. Returns that number.
+  // Files built for another processor are not tried: they are listed in
+  // ForeignPlugins(), by file name.
   int LoadPlugins(const std::wstring& folder, HWND progressBar = nullptr);
+  const std::vector<SpiForeignPlugin>& ForeignPlugins() const { return foreign_; }
   // The "*.SPI" files directly in `folder` (names starting with a dot and
   // folders left out): the range of a progress bar over LoadPlugins.
   static int CountPluginFiles(const std::wstring& folder);
@@ -91,11 +110,6 @@ class CSpiHost : public PluginSet {
   int ClassifyFile(const std::filesystem::path& path, const uint8_t* image = nullptr, size_t imageSize = 0);
   // A warning box for a negative loader or host result; nothing otherwise.
   static void ShowLoadError(HWND owner, int code);
-  // The thumbnails' conversion of a 24-bit top-down block to the screen's
-  // layout (kind 2, 3 or 4); warns with `owner` when memory is short.
-  static bool PackForScreen(HWND owner, int kind, int width, int height, const uint8_t* src, uint8_t** out) {
-    return ::PackForScreen(owner, kind, width, height, src, out);
-  }
 
   // Pixel aspect of the picture loaded last (1:1 unless a plug-in said
   // otherwise).
@@ -129,6 +143,7 @@ class CSpiHost : public PluginSet {
   SpiGetFileFn getFile_ = nullptr;
 
   std::unique_ptr<SpiPlugin[]> plugins_;
+  std::vector<SpiForeignPlugin> foreign_;
   CWicReader wic_;
   bool useWic_;  // the UseWic setting when the host was made
   int count_ = 0;
@@ -138,4 +153,9 @@ class CSpiHost : public PluginSet {
 // The path as the plug-ins take it: a byte string of the ANSI code page.
 // Names the code page cannot spell, or too long for the plug-ins' buffers,
 // are given by their short form; false when even that does not work.
+// (Archives only: a picture with such a path reaches a plug-in as a memory
+// image, since many volumes keep no short names.)
 bool SpiAnsiPath(const std::filesystem::path& path, std::string* ansi);
+
+// The PE machine of the file at `path` (0: unreadable or no PE image).
+uint16_t SpiFileMachine(const std::wstring& path);

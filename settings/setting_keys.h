@@ -25,6 +25,9 @@ constexpr IntSetting kDtPaneModeAt{L"DtPaneModeAt", 0};
 constexpr IntSetting kDtPaneModeWp{L"DtPaneModeWp", 0};
 constexpr IntSetting kDoubleClickModeL{L"DoubleClickModeL", 2};
 constexpr TextSetting kSpiFold{L"SpiFold", L""};
+// 1 once the first start has said, from the tray icon, where the program
+// lives (Windows 11 puts a new icon out of sight).
+constexpr IntSetting kTrayHintShown{L"TrayHintShown", 0};
 // Album background, pictures and frames.
 constexpr IntSetting kBackMode{L"BackMode", 1};
 constexpr IntSetting kBackColor{L"BackColor", 0};
@@ -98,7 +101,7 @@ constexpr IntSetting kAllInts[] = {
     kDirListReportMode, kDirListSamColor, kDirListSamSize, kArchiveOpenMode, kCalGuideFlg, kCalSetMoveFlg,
     kCalPaintColor, kCalColSunday, kCalColSaturday, kCalColHoliday, kCalColWeekday, kCalColYear,
     kCalColMonth, kCalColShadow, kCalColWaku, kCalUseShadow, kCalUseWaku, kCalFontStyle, kCalFontSize,
-    kCalMargine, kCalMargSpace, kCalPattern, kExifRotate, kUseWic};
+    kCalMargine, kCalMargSpace, kCalPattern, kExifRotate, kUseWic, kTrayHintShown};
 constexpr TextSetting kAllTexts[] = {kSpiFold, kSaveDefaultPath, kCalFontName};
 
 }  // namespace settings

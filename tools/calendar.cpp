@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "album/title_codec.h"
 #include "calendar/holiday_file.h"
 #include "calendar/month.h"
 #include "calendar/pattern.h"
+#include "settings/cp936_codec.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ui/dialog.h"
 
-#include "res/resource.h"
 #include "ui/app.h"
+#include "ui/product_resources.h"
 
 namespace ui {
 
@@ -37,7 +37,8 @@ std::wstring Dialog::ItemText(int id) const {
 }
 
 BOOL Dialog::OnInitDialog() {
-  HICON icon = LoadIconW(Instance(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+  const UINT id = GetProductResources().appIcon;
+  HICON icon = id ? LoadIconW(Instance(), MAKEINTRESOURCEW(id)) : nullptr;
   if (icon) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   return TRUE;
 }

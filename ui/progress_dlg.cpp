@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "res/resource.h"
+#include "ui/product_resources.h"
 
 namespace {
 
@@ -45,41 +45,47 @@ BOOL CProgressWindow::OnInitDialog() {
   return TRUE;
 }
 
+namespace {
+const auto& OneBar() { return ui::GetProductResources().oneBar; }
+const auto& TwoBars() { return ui::GetProductResources().twoBars; }
+const auto& Thumbnail() { return ui::GetProductResources().thumbnail; }
+}  // namespace
+
 CProgressDlg::CProgressDlg(std::wstring text, HWND parent)
-    : CProgressWindow(IDD_PROGRESS, parent, {IDC_PROGRESS_BAR}), text_(std::move(text)) {
+    : CProgressWindow(OneBar().dialog, parent, {OneBar().bar}), text_(std::move(text)) {
   Create();
 }
 
 BOOL CProgressDlg::OnInitDialog() {
-  SetItemText(IDC_PROGRESS_TEXT, text_);
+  SetItemText(OneBar().text, text_);
   return CProgressWindow::OnInitDialog();
 }
 
-HWND CProgressDlg::Bar() const { return Item(IDC_PROGRESS_BAR); }
-HWND CProgressDlg::Text() const { return Item(IDC_PROGRESS_TEXT); }
+HWND CProgressDlg::Bar() const { return Item(OneBar().bar); }
+HWND CProgressDlg::Text() const { return Item(OneBar().text); }
 
 CProgress2Dlg::CProgress2Dlg(HWND parent)
-    : CProgressWindow(IDD_PROGRESS2, parent, {IDC_PROGRESS2_UPPER, IDC_PROGRESS2_LOWER}) {
+    : CProgressWindow(TwoBars().dialog, parent, {TwoBars().upper, TwoBars().lower}) {
   Create();
 }
 
-HWND CProgress2Dlg::UpperBar() const { return Item(IDC_PROGRESS2_UPPER); }
-HWND CProgress2Dlg::LowerBar() const { return Item(IDC_PROGRESS2_LOWER); }
-HWND CProgress2Dlg::Text() const { return Item(IDC_PROGRESS2_TEXT); }
+HWND CProgress2Dlg::UpperBar() const { return Item(TwoBars().upper); }
+HWND CProgress2Dlg::LowerBar() const { return Item(TwoBars().lower); }
+HWND CProgress2Dlg::Text() const { return Item(TwoBars().text); }
 
 CThumbProgressDlg::CThumbProgressDlg(HWND parent)
-    : CProgressWindow(IDD_THUMB_PROGRESS, parent, {IDC_PROGRESS2_UPPER, IDC_PROGRESS2_LOWER}) {
+    : CProgressWindow(Thumbnail().dialog, parent, {Thumbnail().upper, Thumbnail().lower}) {
   Create();
 }
 
-HWND CThumbProgressDlg::UpperBar() const { return Item(IDC_PROGRESS2_UPPER); }
-HWND CThumbProgressDlg::LowerBar() const { return Item(IDC_PROGRESS2_LOWER); }
-HWND CThumbProgressDlg::Text() const { return Item(IDC_PROGRESS2_TEXT); }
-HWND CThumbProgressDlg::PictureBox() const { return Item(IDC_THUMB_PICTURE); }
-HWND CThumbProgressDlg::ItemName() const { return Item(IDC_THUMB_ITEM); }
+HWND CThumbProgressDlg::UpperBar() const { return Item(Thumbnail().upper); }
+HWND CThumbProgressDlg::LowerBar() const { return Item(Thumbnail().lower); }
+HWND CThumbProgressDlg::Text() const { return Item(Thumbnail().text); }
+HWND CThumbProgressDlg::PictureBox() const { return Item(Thumbnail().picture); }
+HWND CThumbProgressDlg::ItemName() const { return Item(Thumbnail().item); }
 
 void CThumbProgressDlg::OnCommand(int id, int code, HWND control) {
-  if (id == IDC_THUMB_INTERRUPT) {
+  if (id == Thumbnail().interrupt) {
     interrupted_ = 1;
     return;
   }

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cwctype>
 
-#include "res/resource.h"
+#include "ui/product_resources.h"
 #include "ui/app.h"
 #include "ui/data_exchange.h"
 #include "ui/message_box.h"
@@ -208,7 +208,8 @@ int CALLBACK PropertySheetDlg::SheetCallback(HWND hwnd, UINT msg, LPARAM) {
 }
 
 void PropertySheetDlg::OnInitDialog() {
-  HICON icon = LoadIconW(Instance(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+  const UINT id = GetProductResources().appIcon;
+  HICON icon = id ? LoadIconW(Instance(), MAKEINTRESOURCEW(id)) : nullptr;
   if (icon) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
 

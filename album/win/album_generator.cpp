@@ -7,7 +7,7 @@
 #include <vector>
 #include <utility>
 
-#include "album/album_win.h"
+#include "album/win/album_win.h"
 #include "album/compose.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/image_panel_dlg.h"

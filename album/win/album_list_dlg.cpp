@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "album/album_win.h"
+#include "album/win/album_win.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/jpeg_quality_dlg.h"
 #include "desktop/wallpaper.h"
@@ -13,6 +13,7 @@
 #include "loader/load_error_win.h"
 #include "loader/loader.h"
 #include "res/resource.h"
+#include "settings/program_paths_win.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"

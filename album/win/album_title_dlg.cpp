@@ -1,7 +1,7 @@
 #include "album/win/album_title_dlg.h"
 
-#include "album/title_codec.h"
 #include "res/resource.h"
+#include "settings/cp936_codec.h"
 #include "ui/data_exchange.h"
 #include "ui/message_box.h"
 

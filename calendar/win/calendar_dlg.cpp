@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "calendar/arrange.h"
+#include "calendar/win/arrange_commands.h"
 #include "calendar/win/background.h"
 #include "calendar/win/calendar_render.h"
 #include "calendar/win/generate.h"
@@ -25,6 +26,12 @@
 #include "ui/wait_cursor.h"
 
 namespace {
+
+// The editor's two confirmations stay above every window, as its warnings
+// do: the calendars they are about are topmost pop-ups of their own.
+int AskSystemModal(HWND owner, const std::wstring& text) {
+  return ui::ShowMessage(owner, text, MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL);
+}
 
 // The program's own dialogs; tests install stand-ins.
 INT_PTR RunStyleDialog(HWND owner, CalendarStyle* style, int openCount) {
@@ -356,7 +363,7 @@ void CCalendarDlg::GenerateCalendarWallpaper() {
     ui::Warn(hwnd(), L"没有任何日历…(；；)");
     return;
   }
-  if (ui::Ask(hwnd(), L"按指定的位置生成墙纸。\n确定吗？") != IDYES) return;
+  if (AskSystemModal(hwnd(), L"按指定的位置生成墙纸。\n确定吗？") != IDYES) return;
   ui::WaitCursor wait;
   std::vector<PlacedCalendar> placed;
   for (int i : BottomToTop(slots_)) placed.push_back({slots_[i]->WindowRect(), slots_[i]->style});
@@ -365,7 +372,7 @@ void CCalendarDlg::GenerateCalendarWallpaper() {
 
 void CCalendarDlg::Leave() {
   RaiseEditor();
-  if (OpenCount() == 0 || ui::Ask(hwnd(), L"正在编辑的日历将被放弃。\n确定吗？") == IDYES) CloseCalendarEditor();
+  if (OpenCount() == 0 || AskSystemModal(hwnd(), L"正在编辑的日历将被放弃。\n确定吗？") == IDYES) CloseCalendarEditor();
 }
 
 void CCalendarDlg::CloseCalendarEditor() {

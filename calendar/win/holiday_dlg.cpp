@@ -6,10 +6,10 @@
 #include <cstring>
 #include <cwchar>
 
-#include "album/title_codec.h"
 #include "calendar/holiday_file.h"
 #include "calendar/win/holiday_file_win.h"
 #include "res/resource.h"
+#include "settings/cp936_codec.h"
 #include "ui/data_exchange.h"
 #include "ui/message_box.h"
 #include "ui/spin.h"
@@ -58,6 +58,12 @@ int DaysIn2000(int month) {
 
 }  // namespace
 
+// The limit counts bytes, so the message says bytes, and what a Chinese
+// character costs.
+std::wstring HolidayNameTooLongMessage() {
+  return L"节日名称不能超过 " + std::to_wstring(kHolidayNameMaxBytes) + L" 个字节（一个汉字占 2 个字节）。";
+}
+
 std::wstring HolidayRowText(const HolidayRule& rule) {
   std::wstring name = Wide(HolidayName(rule));
   // The row's own separator; the file stores a blank in its place too.
@@ -70,10 +76,12 @@ std::wstring HolidayRowText(const HolidayRule& rule) {
          name;
 }
 
-CHolidayDlg::CHolidayDlg(HWND parent) : CHolidayDlg(parent, HolidayFilePath()) {}
+CHolidayDlg::CHolidayDlg(HWND parent) : CHolidayDlg(parent, HolidayFiles()) {}
 
-CHolidayDlg::CHolidayDlg(HWND parent, std::filesystem::path file)
-    : ui::Dialog(IDD_HOLIDAY, parent), file_(std::move(file)), table_(new HolidayTable) {
+CHolidayDlg::CHolidayDlg(HWND parent, std::filesystem::path file) : CHolidayDlg(parent, HolidayFilePlaces{file, file}) {}
+
+CHolidayDlg::CHolidayDlg(HWND parent, HolidayFilePlaces places)
+    : ui::Dialog(IDD_HOLIDAY, parent), files_(std::move(places)), table_(new HolidayTable) {
   ClearHolidayTable(table_);
   ui::UseCommonControls(ICC_LISTVIEW_CLASSES | ICC_DATE_CLASSES);
 }
@@ -105,7 +113,7 @@ BOOL CHolidayDlg::OnInitDialog() {
   const int icons[] = {IDI_HOLIDAY_ROW, -1};
   list_.SetIconList(icons, 10, 16);
   // A missing file has been reported; the list starts empty.
-  LoadHolidays(hwnd(), file_, table_);
+  LoadHolidays(hwnd(), files_.readFrom, table_);
   BuildList(false);
   OnNthSwitch();
   return TRUE;
@@ -157,7 +165,7 @@ void CHolidayDlg::OnAdd() {
   }
   // The file keeps names in code page 936; a longer one would be cut.
   if (EncodeCp936(U16(name)).size() > kHolidayNameMaxBytes) {
-    ui::Warn(hwnd(), ui::MaxCharsMessage(kHolidayNameMaxBytes));
+    ui::Warn(hwnd(), HolidayNameTooLongMessage());
     ui::FocusField(hwnd(), IDC_HOLIDAY_NAME);
     return;
   }
@@ -245,7 +253,7 @@ void CHolidayDlg::OnDelete() {
 void CHolidayDlg::OnOK() {
   if (ui::Ask(hwnd(), L"即将保存所做的设置。确定吗？") != IDYES) return;
   // A failed save has been reported and leaves the old file; stay open.
-  if (!SaveHolidays(hwnd(), file_, *table_)) return;
+  if (!SaveHolidays(hwnd(), files_.saveTo, *table_)) return;
   ui::Dialog::OnOK();
 }
 

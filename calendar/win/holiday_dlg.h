@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calendar/holiday.h"
+#include "calendar/holiday_file.h"
 #include "ui/dialog.h"
 #include "ui/report_list.h"
 
@@ -19,12 +20,15 @@ constexpr size_t kHolidayNameMaxBytes = 40;
 // icon's and stays empty). Values outside their ranges, which only a file
 // edited by hand can hold, show as "?" instead of indexing anything.
 std::wstring HolidayRowText(const HolidayRule& rule);
+// The refusal of a name longer than kHolidayNameMaxBytes.
+std::wstring HolidayNameTooLongMessage();
 
 class CHolidayDlg : public ui::Dialog {
  public:
-  // Reads and writes `file` (the holiday file's location by default).
+  // Reads and writes `file`; by default where HolidayFiles() says.
   explicit CHolidayDlg(HWND parent);
   CHolidayDlg(HWND parent, std::filesystem::path file);
+  CHolidayDlg(HWND parent, HolidayFilePlaces places);
   ~CHolidayDlg() override;
 
   const HolidayTable& table() const { return *table_; }
@@ -46,7 +50,7 @@ class CHolidayDlg : public ui::Dialog {
   void SetPickerFormat(bool nth);
   void SetPickerDate(int month, int day);
 
-  std::filesystem::path file_;
+  HolidayFilePlaces files_;
   // Large; kept off the caller's stack.
   HolidayTable* table_;
   ui::CReportListCtrl list_;

@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "desktop/wallpaper.h"
 #include "ui/message_box.h"
 
 namespace fs = std::filesystem;
@@ -11,26 +12,21 @@ namespace {
 
 constexpr const wchar_t* kOpenFailed = L"打开节日数据文件失败。";
 
-fs::path ProgramFolder() {
-  std::wstring buf(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size()));
-    if (n == 0) return {};
-    if (n < buf.size()) {
-      buf.resize(n);
-      return fs::path(buf).parent_path();
-    }
-    buf.resize(buf.size() * 2);
-  }
-}
-
 }  // namespace
 
-fs::path HolidayFilePath() {
+HolidayFilePlaces HolidayFiles() {
   std::error_code ec;
   const fs::path current = fs::current_path(ec);
-  return LocateHolidayFile(ec ? fs::path() : current, ProgramFolder());
+  const PathCandidates paths = CurrentPathCandidates();
+  HolidayFolders folders{ec ? fs::path() : current, fs::path(paths.programFolder), fs::path(paths.localDataFolder)};
+  const HolidayFilePlaces places = LocateHolidayFiles(
+      folders, [](const fs::path& folder) { return FolderIsWritable(folder.wstring()); });
+  if (!folders.perUser.empty() && places.saveTo.parent_path() == folders.perUser)
+    CreateDirectoryW(folders.perUser.c_str(), nullptr);
+  return places;
 }
+
+fs::path HolidayFilePath() { return HolidayFiles().readFrom; }
 
 bool LoadHolidays(HWND owner, const fs::path& file, HolidayTable* table) {
   if (ReadHolidayFile(file, table)) return true;

@@ -8,8 +8,12 @@
 
 #include "calendar/holiday_file.h"
 
-// Where "Holiday.txt" is read from and written back to (LocateHolidayFile
-// over the current folder and the program's folder).
+// Where "Holiday.txt" is read from and saved to: LocateHolidayFiles over the
+// current folder, the program's folder and the per-user folder, as the
+// program's paths name them (their test seam included). The per-user
+// folder is made when the file is to be saved there.
+HolidayFilePlaces HolidayFiles();
+// Where it is read from.
 std::filesystem::path HolidayFilePath();
 
 // Reads the file into `table`; when it cannot be opened the table is empty

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "album/album_file.h"
-#include "album/title_codec.h"
 #include "image/dib.h"
+#include "settings/cp936_codec.h"
 #include "tests/fuzz/png_chunks.h"
 #include "tests/fuzz/read_limit.h"
 

@@ -2,6 +2,7 @@
 // range with a terminated name of whole characters, the text it writes reads
 // back to the same table, and a month can be evaluated.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -43,7 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = FormatHolidayText(table);
   ParseHolidayText(text, &again);
   if (FormatHolidayText(again) != text) __builtin_trap();
-  if (std::memcmp(&table, &again, sizeof table) != 0) __builtin_trap();
+  if (std::memcmp(&table.slots, &again.slots, sizeof table.slots) != 0) __builtin_trap();
+  // Text of ASCII only reads as the file's own code page whatever it was
+  // written as; any other keeps its encoding.
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; });
+  if (!ascii && table.encoding != again.encoding) __builtin_trap();
   // One month a run, chosen by the input, in both families.
   const int year = size ? 1900 + data[0] : 2000;
   const int month = size > 1 ? data[1] % 12 + 1 : 1;

@@ -32,6 +32,13 @@ SPI_EXPORT int WINAPI IsSupported(LPCSTR fileName, void* header) {
   return memcmp(header, "LIARARC:", 8) == 0;
 }
 
+/* A 24-bit BMP of one red pixel: file header, info header, one padded row. */
+static const uint8_t kDot[58] = {
+    'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+    40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 255, 0};
+
 static void Entry(SpiEntry* e, const char* path, const char* name, uint32_t position) {
   memset(e, 0, sizeof *e);
   memcpy(e->method, "liar", 4);
@@ -81,6 +88,10 @@ SPI_EXPORT int WINAPI GetArchiveInfo(LPCSTR buf, LONG_PTR len, unsigned flag, HL
   *info = LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, 2 * sizeof(SpiEntry));
   e = (SpiEntry*)*info;
   Entry(&e[0], "dir\\", "member.bin", 7);
+  if (Fault("padded")) {  /* a one-pixel BMP whose block runs on past it */
+    strcpy(e[0].fileName, "dot.bmp");
+    e[0].originalSize = e[0].compressedSize = sizeof kDot;
+  }
   return 0;
 }
 
@@ -109,6 +120,13 @@ SPI_EXPORT int WINAPI GetFile(LPCSTR src, LONG_PTR len, LPSTR dest, unsigned fla
   }
   if (Fault("get-empty")) {
     *out = LocalAlloc(LMEM_FIXED, 0);
+    return 0;
+  }
+  if (Fault("padded")) {
+    *out = LocalAlloc(LMEM_FIXED, sizeof kDot + 6);
+    if (!*out) return 4;
+    memcpy(*out, kDot, sizeof kDot);
+    memcpy((uint8_t*)*out + sizeof kDot, "extra!", 6);
     return 0;
   }
   *out = LocalAlloc(LMEM_FIXED, 5);

@@ -92,11 +92,17 @@ static int Decode(const uint8_t* data, size_t size, HLOCAL* info, HLOCAL* bits, 
   return 0;
 }
 
+/* How the last GetPicture call was given its picture: 0 a file name, 1 a
+   memory image; -1 before any call. Read by the tests. */
+static int lastSource = -1;
+SPI_EXPORT int WINAPI PsLastPictureSource(void) { return lastSource; }
+
 SPI_EXPORT int WINAPI GetPicture(LPCSTR buf, LONG_PTR len, unsigned flag, HLOCAL* info, HLOCAL* bits,
                                  SpiProgress progress, LONG_PTR user) {
   DWORD size = 0;
   uint8_t* data;
   int rc;
+  lastSource = (int)(flag & SPI_SOURCE_MASK);
   if ((flag & SPI_SOURCE_MASK) == SPI_SOURCE_MEMORY)
     return Decode((const uint8_t*)buf, (size_t)len, info, bits, progress, user);
   data = SpiLoadFile(buf, &size);

@@ -21,6 +21,11 @@ std::wstring ProgramPath() {
   return p + L"Parlourscape.exe";
 }
 
+bool RunningUnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 ChildProcess::~ChildProcess() {
   if (pi_.hProcess) {
     if (Running()) Kill();

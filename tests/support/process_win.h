@@ -34,6 +34,9 @@ class ChildProcess {
   PROCESS_INFORMATION pi_{};
 };
 
+// True under Wine (ntdll exports wine_get_version there, never on Windows).
+bool RunningUnderWine();
+
 // True when a named mutex of that name exists now.
 bool MutexExists(const wchar_t* name);
 

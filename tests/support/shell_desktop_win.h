@@ -17,8 +17,31 @@ namespace testkit {
 
 // "Progman" / "Program Manager" -> "SHELLDLL_DefView" -> "SysListView32",
 // and with web content an "Internet Explorer_Server" beside the list view.
+// Or the desktop as Windows 10 and 11 split it (after a slideshow, or for a
+// live-wallpaper tool): an empty "Progman", an empty top-level "WorkerW"
+// (the wallpaper's), and another "WorkerW" that holds the view.
 struct FakeShellDesktop {
   HWND progman = nullptr, view = nullptr, list = nullptr, web = nullptr;
+  HWND wallpaperWorker = nullptr, viewWorker = nullptr;
+
+  struct WorkerWShape {};
+  explicit FakeShellDesktop(WorkerWShape) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    RegisterPlainClass(L"Progman");
+    RegisterPlainClass(L"WorkerW");
+    RegisterPlainClass(L"SHELLDLL_DefView");
+    HINSTANCE inst = GetModuleHandleW(nullptr);
+    progman = CreateWindowExW(0, L"Progman", L"Program Manager", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, inst,
+                              nullptr);
+    viewWorker = CreateWindowExW(0, L"WorkerW", L"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, inst, nullptr);
+    view = CreateWindowExW(0, L"SHELLDLL_DefView", L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 200, viewWorker, nullptr,
+                           inst, nullptr);
+    list = CreateWindowExW(0, WC_LISTVIEWW, L"FolderView", WS_CHILD | WS_VISIBLE | LVS_ICON, 0, 0, 200, 200, view,
+                           nullptr, inst, nullptr);
+    // Made last, so that a search in stacking order meets it first.
+    wallpaperWorker = CreateWindowExW(0, L"WorkerW", L"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, inst, nullptr);
+  }
 
   explicit FakeShellDesktop(bool webContent = false, bool withList = true,
                             const wchar_t* webClass = L"Internet Explorer_Server") {
@@ -38,7 +61,11 @@ struct FakeShellDesktop {
     if (webContent)
       web = CreateWindowExW(0, webClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, view, nullptr, inst, nullptr);
   }
-  ~FakeShellDesktop() { DestroyWindow(progman); }
+  ~FakeShellDesktop() {
+    DestroyWindow(progman);
+    if (viewWorker) DestroyWindow(viewWorker);
+    if (wallpaperWorker) DestroyWindow(wallpaperWorker);
+  }
   FakeShellDesktop(const FakeShellDesktop&) = delete;
   FakeShellDesktop& operator=(const FakeShellDesktop&) = delete;
 

@@ -5,12 +5,12 @@
 #include <fstream>
 #include <string>
 
-#include "album/title_codec.h"
 #include "calendar/calendar_style.h"
 #include "calendar/win/calendar_style_dlg.h"
 #include "calendar/win/calendar_style_settings.h"
 #include "calendar/win/holiday_dlg.h"
 #include "calendar/win/year_month_dlg.h"
+#include "settings/cp936_codec.h"
 #include "tools/shots/scene.h"
 
 namespace {

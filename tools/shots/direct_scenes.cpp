@@ -1,5 +1,5 @@
 // The single-picture wallpaper window.
-#include "desktop/direct_wall_dlg.h"
+#include "desktop/win/direct_wall_dlg.h"
 #include "tools/shots/scene.h"
 
 SHOT_SCENE("direct-wall") {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "browser/folder_list_dlg.h"
-#include "desktop/direct_wall_dlg.h"
+#include "desktop/win/direct_wall_dlg.h"
 #include "desktop/wall_geometry.h"
 #include "formats/jpeg_io.h"
 #include "image/dib.h"

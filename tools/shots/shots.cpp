@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/product_resources.h"
 #include "bench/photo.h"
 #include "formats/png_io.h"
 #include "image/bmp_file.h"
@@ -94,6 +95,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   ui::SetInstance(GetModuleHandleW(nullptr));
+  InstallProductResources();
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
   OleInitialize(nullptr);

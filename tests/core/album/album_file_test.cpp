@@ -14,10 +14,10 @@
 #endif
 
 #include "album/album_file.h"
-#include "album/title_codec.h"
 #include "formats/png_io.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "settings/cp936_codec.h"
 #include "tests/support/bmp_builder.h"
 
 namespace {
@@ -110,25 +110,6 @@ TEST_F(AlbumFileTest, HeaderBytesOfANewAlbum) {
   EXPECT_EQ(h.screenBits, 32);
   EXPECT_EQ(h.bmpFileSize, 6220854);
   EXPECT_EQ(AlbumTitle(h), kAlbumWord);
-}
-
-TEST_F(AlbumFileTest, TimestampAndPath) {
-  std::tm t{};
-  t.tm_year = 2004 - 1900;
-  t.tm_mon = 3;
-  t.tm_mday = 19;
-  t.tm_hour = 13;
-  t.tm_min = 45;
-  t.tm_sec = 30;
-  EXPECT_EQ(AlbumTimestamp(t), "20040419134530");
-  t.tm_year = 1999 - 1900;
-  t.tm_mon = 0;
-  t.tm_mday = 2;
-  t.tm_hour = 3;
-  t.tm_min = 4;
-  t.tm_sec = 5;
-  EXPECT_EQ(AlbumTimestamp(t), "19990102030405");
-  EXPECT_EQ(AlbumFilePath("folder", "19990102030405"), fs::path("folder") / "19990102030405.ALB");
 }
 
 // Titles are code-page-936 bytes, at most 70, never cut inside a character.

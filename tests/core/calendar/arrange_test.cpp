@@ -43,12 +43,9 @@ TEST(CalendarArrange, RowsWrapAtTheScreenEdge) {
 }
 
 TEST(CalendarArrange, ColumnsStartOnlyAtTheBottomWithAllPerColumn) {
-  const ArrangeCommand* all = FindArrangeCommand(32892);
-  ASSERT_NE(all, nullptr);
-  EXPECT_EQ(all->direction, ArrangeDirection::kColumns);
-  EXPECT_EQ(all->perLine, 20);
+  // "All per column" is 20 per column (the editor's command table).
   ExpectAt(ArrangeCalendars({{2020, 1, 100, 300}, {2020, 2, 150, 300}, {2020, 3, 120, 300}, {2020, 4, 90, 300}},
-                            all->direction, all->perLine, 3, 1280, 800),
+                            ArrangeDirection::kColumns, 20, 3, 1280, 800),
            {{0, 0}, {0, 303}, {153, 0}, {153, 303}});
 }
 
@@ -58,28 +55,6 @@ TEST(CalendarArrange, ColumnsOfThree) {
   // Each column starts beside the widest calendar so far (54, then 57 wide with the gap).
   ExpectAt(ArrangeCalendars(cals, ArrangeDirection::kColumns, 3, 1, 1280, 800),
            {{0, 0}, {0, 11}, {0, 22}, {54, 0}, {54, 11}, {54, 22}, {111, 0}});
-}
-
-TEST(CalendarArrange, CommandTable) {
-  struct Row {
-    int id;
-    ArrangeDirection d;
-    int perLine;
-  };
-  const Row rows[] = {{32892, ArrangeDirection::kColumns, 20}, {32895, ArrangeDirection::kColumns, 2},
-                      {32896, ArrangeDirection::kColumns, 3},  {32897, ArrangeDirection::kColumns, 4},
-                      {32901, ArrangeDirection::kColumns, 5},  {32902, ArrangeDirection::kColumns, 6},
-                      {32893, ArrangeDirection::kRows, 20},    {32898, ArrangeDirection::kRows, 2},
-                      {32899, ArrangeDirection::kRows, 3},     {32900, ArrangeDirection::kRows, 4},
-                      {32903, ArrangeDirection::kRows, 5},     {32904, ArrangeDirection::kRows, 6}};
-  for (const Row& r : rows) {
-    const ArrangeCommand* c = FindArrangeCommand(r.id);
-    ASSERT_NE(c, nullptr) << r.id;
-    EXPECT_EQ(c->direction, r.d) << r.id;
-    EXPECT_EQ(c->perLine, r.perLine) << r.id;
-  }
-  EXPECT_EQ(FindArrangeCommand(32894), nullptr);
-  EXPECT_EQ(std::u16string(FindArrangeCommand(32898)->text), u"横向每行2月");
 }
 
 TEST(CalendarArrange, HostileSizesDoNotOverflow) {

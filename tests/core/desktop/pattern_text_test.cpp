@@ -82,10 +82,4 @@ TEST(PatternText, DisplayStylesMapToTheTwoValues) {
   }
 }
 
-TEST(PatternText, TimestampIsFourteenDigits) {
-  EXPECT_EQ(FormatTimestamp(2004, 4, 19, 9, 5, 7), L"20040419090507");
-  EXPECT_EQ(FormatTimestamp(2004, 12, 31, 23, 59, 59), L"20041231235959");
-  EXPECT_EQ(FormatTimestamp(987, 1, 2, 0, 0, 0), L"09870102000000");
-}
-
 }  // namespace

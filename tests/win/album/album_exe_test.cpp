@@ -68,6 +68,11 @@ std::vector<fs::path> AlbumsIn(const fs::path& folder) {
 class AlbumProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The drop below writes its file list into the program's memory at an
+    // address of this test's choosing and lets the program's DragFinish meet
+    // a block that is no heap block: Wine refuses that harmlessly, Windows
+    // need not.
+    if (!RunningUnderWine()) GTEST_SKIP() << "the drop into another process's memory is only safe under Wine";
     dir_ = fs::path(TempDir("album-exe"));
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "pics");

@@ -1,4 +1,4 @@
-#include "album/album_win.h"
+#include "album/win/album_win.h"
 
 #include <windows.h>
 

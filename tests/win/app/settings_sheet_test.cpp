@@ -474,6 +474,42 @@ TEST_F(SettingsSheetTest, StoredValuesOutsideTheChoices) {
   EXPECT_EQ(io.Get(settings::kDirListSeparateMode), 1);
 }
 
+// A 32-bit plug-in in the plug-in folder of the 64-bit program: listed as
+// not loadable, after the loadable ones, with the line that names the
+// program that loads it.
+TEST_F(SettingsSheetTest, PluginPageNamesPluginsOfTheOtherWidth) {
+  std::wstring folder = PluginFolder();
+  const fs::path built32 = BuiltPlugin("psimg").parent_path().parent_path() / "spi32" / "psimg32.spi";
+  ASSERT_TRUE(CopyFileW(built32.c_str(), (fs::path(folder) / "psimg32.spi").c_str(), FALSE)) << GetLastError();
+  io.Write(settings::kSpiFold, folder);
+  Open();
+  Show(kPlugins);
+  CMyPropertyPage2& page = sheet->PluginsPage();
+  HWND list = page.Item(IDC_PLUGINS_LIST);
+  ASSERT_EQ(ListView_GetItemCount(list), 3);
+  EXPECT_EQ(ListText(list, 2, 1), L"psimg32.spi");
+  EXPECT_EQ(ListText(list, 2, 3), L"32 位插件：本程序(64 位版)不能加载");
+  LVITEMW item{};
+  item.mask = LVIF_IMAGE;
+  item.iItem = 2;
+  ListView_GetItem(list, &item);
+  EXPECT_EQ(item.iImage, I_IMAGENONE) << "neither the image nor the archive icon";
+  EXPECT_EQ(page.ItemText(IDC_PLUGINS_COUNT), L"【可以使用的插件数  2 个】");
+  EXPECT_EQ(page.ItemText(IDC_PLUGINS_OTHER_WIDTH),
+            L"另有 1 个 32 位插件本程序(64 位版)不能加载：\n请启动 32 位版 Parlourscape 使用它们。");
+
+  // Without it, the line goes.
+  SetWindowTextW(page.Item(IDC_PLUGINS_FOLDER), EmptyFolder().c_str());
+  EXPECT_EQ(page.ItemText(IDC_PLUGINS_OTHER_WIDTH), L"");
+}
+
+// The 32-bit program's texts for 64-bit plug-ins (it cannot run here).
+TEST(PluginWidthTexts, TheReverseInThe32BitProgram) {
+  EXPECT_EQ(ForeignPluginDescription(64, 32), L"64 位插件：本程序(32 位版)不能加载");
+  EXPECT_EQ(ForeignPluginsLine(2, 64, 32), L"另有 2 个 64 位插件本程序(32 位版)不能加载：\n请启动 64 位版 Parlourscape 使用它们。");
+  EXPECT_EQ(ForeignPluginsLine(0, 64, 32), L"");
+}
+
 TEST_F(SettingsSheetTest, PluginPageListsTheTestPlugins) {
   std::wstring folder = PluginFolder();
   io.Write(settings::kSpiFold, folder);
@@ -646,6 +682,15 @@ TEST_F(SettingsSheetTest, ViewerFolderOfFullLengthWithoutTerminator) {
   SetViewerValue(REG_EXPAND_SZ, L"C:\\Susie", DWORD(9 * sizeof(wchar_t)));
   ASSERT_TRUE(ReadSusieViewerFolder(&folder));
   EXPECT_EQ(folder, L"C:\\Susie");
+
+  // Variables in an expandable value are expanded.
+  SetEnvironmentVariableW(L"PS_TEST_SUSIE", L"D:\\Apps");
+  const std::wstring expandable = L"%PS_TEST_SUSIE%\\Susie";
+  SetViewerValue(REG_EXPAND_SZ, expandable.c_str(), DWORD((expandable.size() + 1) * sizeof(wchar_t)));
+  const bool read = ReadSusieViewerFolder(&folder);
+  SetEnvironmentVariableW(L"PS_TEST_SUSIE", nullptr);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(folder, L"D:\\Apps\\Susie");
 }
 
 TEST_F(SettingsSheetTest, CancelChangesNothing) {

@@ -103,7 +103,8 @@ TEST_F(SheetFromTrayTest, TrayCommandsOpenTheSheet) {
 // The real program: "环境设置(&S)" opens the sheet, a change and OK are
 // stored, and the program goes on until "退出(&X)".
 TEST(SheetProgram, SettingsCommandOpensTheSheetAndOkStores) {
-  testkit::SettingsGuard settings({settings::kSplashMode.key, settings::kWakuSize.key, settings::kSpiFold.key});
+  testkit::SettingsGuard settings(
+      {settings::kSplashMode.key, settings::kWakuSize.key, settings::kSpiFold.key, settings::kTrayHintShown.key});
   CSettingIO io;
   io.Write(settings::kSplashMode, 0);  // no splash at start; the test checks the box
   io.Write(settings::kWakuSize, 4);

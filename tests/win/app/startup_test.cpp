@@ -64,6 +64,20 @@ TEST_F(SusieFolderTest, TakenFromTheViewerKeyWhenEmpty) {
   EXPECT_EQ(io.Get(settings::kSpiFold), L"C:\\Susie\\插件");
 }
 
+TEST_F(SusieFolderTest, AnExpandableViewerPathIsStoredExpanded) {
+  SetViewerKey(nullptr);
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kSusieViewerKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+  const std::wstring path = L"%PS_TEST_SUSIE%\\spi";
+  RegSetValueExW(key, L"Path", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                 DWORD((path.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  SetEnvironmentVariableW(L"PS_TEST_SUSIE", L"C:\\Tools\\Susie");
+  CMainApp::EnsureSusieFolder();
+  SetEnvironmentVariableW(L"PS_TEST_SUSIE", nullptr);
+  EXPECT_EQ(io.Get(settings::kSpiFold), L"C:\\Tools\\Susie\\spi");
+}
+
 TEST_F(SusieFolderTest, AViewerKeyWithoutPathStoresAnEmptyText) {
   SetViewerKey(nullptr);
   CMainApp::EnsureSusieFolder();
@@ -112,10 +126,16 @@ TEST_F(StartupProcessTest, OneInstanceOfEachMode) {
   EXPECT_FALSE(IsWindowVisible(trayWnd));
   EXPECT_TRUE(MutexExists(kTrayMutex));
 
+  // A second tray start ends, and the running one opens what a double click
+  // on its icon opens (DoubleClickModeL 2: the single-picture window).
   ChildProcess secondTray;
   ASSERT_TRUE(secondTray.Start(ProgramPath(), L""));
   ASSERT_TRUE(secondTray.WaitExit(kWait)) << "a second tray instance must end";
   EXPECT_TRUE(tray.Running());
+  HWND opened = tray.WaitWindow(L"#32770", L"墙纸设置", kWait);
+  ASSERT_NE(opened, nullptr) << "the running instance opened nothing";
+  PostMessageW(opened, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(opened); }, kWait));
 
   // The direct mode may run beside the tray.
   ChildProcess direct;

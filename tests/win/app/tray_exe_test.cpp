@@ -17,6 +17,7 @@ namespace {
 
 TEST(TrayProgram, RemovesTheWallpaperAndExits) {
   testkit::WallpaperGuard wallpaper;
+  testkit::SettingsGuard firstStart({settings::kTrayHintShown.key});  // the program's first start
   std::string folder = TempDir("tray-exe");
   std::string bmp = folder + "\\wall.bmp";
   WriteFileBytes(bmp, BmpFileBytes(EncodeUncompressed(RandomPicture(8, 8, 3), 24)));

@@ -41,7 +41,8 @@ class TrayFrameTest : public testing::Test {
   TrayLog log;
   TestFrame* frame = nullptr;
   HWND hwnd = nullptr;
-  testkit::SettingsGuard settingsGuard{{settings::kDoubleClickModeL.key, settings::kDtPaneModeAt.key}};
+  testkit::SettingsGuard settingsGuard{
+      {settings::kDoubleClickModeL.key, settings::kDtPaneModeAt.key, settings::kTrayHintShown.key}};
 };
 
 TEST_F(TrayFrameTest, HiddenToolWindowAddsTheIcon) {
@@ -278,6 +279,51 @@ TEST_F(TrayFrameTest, BusyFrameRefusesAndRaisesTheOpenWindow) {
   Tray(hwnd, WM_RBUTTONUP);
   EXPECT_TRUE(PumpUntil(kWait, [&] { return !log.menus.empty(); }));
   EXPECT_EQ(log.menus.size(), 1u);
+}
+
+// A second start of the program posts its registered message to the tray
+// window it finds: the running frame opens what a double click opens, or,
+// with a window open, raises that one.
+TEST_F(TrayFrameTest, ASecondStartOpensWhatADoubleClickOpens) {
+  CSettingIO().Write(settings::kDoubleClickModeL, 1);
+  ASSERT_TRUE(TellRunningTrayInstance());
+  ASSERT_TRUE(PumpUntil(kWait, [&] { return !log.opened.empty(); })) << "nothing opened";
+  ASSERT_EQ(log.opened.size(), 1u);
+  EXPECT_EQ(log.opened[0].kind, TrayWindowKind::kAlbumList);
+  EXPECT_TRUE(frame->IsIdle());
+
+  bool raised = false;
+  frame->body = [&](HWND w, TrayWindowKind) {
+    ShowWindow(w, SW_HIDE);
+    TellRunningTrayInstance();
+    raised = PumpUntil(kWait, [&] { return IsWindowVisible(w) != FALSE; });
+    return INT_PTR(IDOK);
+  };
+  SendMessageW(hwnd, WM_COMMAND, ID_TRAY_NEW_ALBUM, 0);
+  EXPECT_TRUE(raised) << "the open window is brought forward";
+  EXPECT_EQ(log.opened.size(), 2u) << "and no second window opens";
+}
+
+TEST(TrayFrameAlone, NoRunningInstanceToTell) { EXPECT_FALSE(TellRunningTrayInstance()); }
+
+// The very first start says where the icon lives, once.
+TEST_F(TrayFrameTest, FirstStartShowsTheBalloonOnce) {
+  testkit::DeleteValue(testkit::DefaultDataKey(), settings::kTrayHintShown.key);
+  log.calls.clear();
+  frame->ShowFirstStartHint();
+  ASSERT_EQ(log.calls.size(), 1u);
+  const NOTIFYICONDATAW& r = log.calls[0].record;
+  EXPECT_EQ(log.calls[0].operation, DWORD(NIM_MODIFY));
+  EXPECT_EQ(r.cbSize, sizeof(NOTIFYICONDATAW));
+  EXPECT_EQ(r.hWnd, hwnd);
+  EXPECT_EQ(r.uID, 200u);
+  EXPECT_EQ(r.uFlags, UINT(NIF_INFO)) << "the icon and its tip stay";
+  EXPECT_EQ(std::wstring(r.szInfoTitle), kFirstStartTitle);
+  EXPECT_EQ(std::wstring(r.szInfo), kFirstStartText);
+  EXPECT_EQ(CSettingIO().Get(settings::kTrayHintShown), 1);
+
+  frame->ShowFirstStartHint();
+  EXPECT_EQ(log.calls.size(), 1u) << "never again";
 }
 
 // What the single-picture window showed the test while it was open.

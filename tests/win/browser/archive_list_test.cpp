@@ -50,7 +50,11 @@ class ArchiveListTest : public ::testing::Test {
     host_.UnloadPlugin(-1);
   }
 
-  std::wstring Work(const wchar_t* name) const { return (dir_.path() / "work").wstring() + L"\\" + name; }
+  std::wstring Work(const std::wstring& name) const { return (dir_.path() / "work").wstring() + L"\\" + name; }
+  // The work files carry the process id: another instance has its own.
+  static std::wstring OfThisProcess(const wchar_t* name) {
+    return name + (L"-" + std::to_wstring(GetCurrentProcessId()));
+  }
 
   SettingsScope settings_;
   TempFolder dir_{"archive"};
@@ -109,12 +113,41 @@ TEST_F(ArchiveListTest, ChosenMemberIsWrittenToTheWorkFileAndHandedOver) {
   ASSERT_TRUE(dlg.OpenArchive(archive_.wstring()));
   Activate(dlg.hwnd(), dlg.ListView(), 1);
   ASSERT_EQ(owner_.received.size(), 1u);
-  EXPECT_EQ(owner_.received[0], Work(L"ArchiveWall"));
+  EXPECT_EQ(owner_.received[0], Work(OfThisProcess(L"ArchiveWall")));
   EXPECT_EQ(seen, green_);
   Activate(dlg.hwnd(), dlg.ListView(), 0);
   ASSERT_EQ(owner_.received.size(), 2u);
   EXPECT_EQ(seen, red_);
-  EXPECT_EQ(ReadFileBytes(fs::path(Work(L"ArchiveWall")).u8string()), red_) << "kept for the owner";
+  EXPECT_EQ(ReadFileBytes(fs::path(Work(OfThisProcess(L"ArchiveWall"))).u8string()), red_) << "kept for the owner";
+}
+
+TEST_F(ArchiveListTest, WorkFilesAreNamedForTheProcessAndHoldOnlyTheMembersBytes) {
+  CArchiveListDlg dlg(&owner_, &host_, nullptr);
+  ASSERT_TRUE(dlg.OpenArchive(archive_.wstring()));
+  EXPECT_EQ(dlg.ThumbWorkFile(), Work(OfThisProcess(L"ArchiveWork")));
+  EXPECT_EQ(dlg.ChosenWorkFile(), Work(OfThisProcess(L"ArchiveWall")));
+
+  // A plug-in whose memory block runs past the member's recorded size.
+  ASSERT_TRUE(CopyFileW(BuiltPlugin("liararc").c_str(), (dir_.path() / "plugins" / "liararc.spi").c_str(), FALSE));
+  CSpiHost host;
+  ASSERT_EQ(host.LoadPlugins((dir_.path() / "plugins").wstring()), 3);
+  const fs::path padded = dir_.path() / "padded.liar";
+  WriteFileBytes(padded.u8string(), {'L', 'I', 'A', 'R', 'A', 'R', 'C', ':', 'p', 'a', 'd', 'd', 'e', 'd'});
+  std::vector<uint8_t> handed;
+  owner_.onReceive = [&](const wchar_t* path) { handed = ReadFileBytes(fs::path(path).u8string()); };
+  for (int report : {0, 1}) {
+    settings_.Set(settings::kDirListReportMode, report);
+    CArchiveListDlg liar(&owner_, &host, nullptr);
+    ASSERT_TRUE(liar.OpenArchive(padded.wstring())) << report;
+    ASSERT_EQ(ItemCount(liar.ListView()), 1) << report;
+    handed.clear();
+    Activate(liar.hwnd(), liar.ListView(), 0);
+    ASSERT_EQ(handed.size(), 58u) << "the block's six extra bytes are left out";
+    EXPECT_EQ(handed[0], 'B');
+    EXPECT_EQ(handed[56], 255);
+  }
+  EXPECT_TRUE(messages_.texts.empty());
+  host.UnloadPlugin(-1);
 }
 
 TEST_F(ArchiveListTest, WorkFileModeReadsPluginPicturesFromTheFileToo) {

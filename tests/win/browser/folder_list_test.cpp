@@ -331,6 +331,91 @@ TEST_F(FolderListTest, PlacementIsSavedAndRestoredButNeverMinimised) {
   }
 }
 
+// The list's margins to the client area's right and bottom edges.
+SIZE ListMargins(const CFolderListDlg& dlg) {
+  RECT lv{}, cl{};
+  GetWindowRect(dlg.ListView(), &lv);
+  MapWindowPoints(nullptr, dlg.hwnd(), reinterpret_cast<POINT*>(&lv), 2);
+  GetClientRect(dlg.hwnd(), &cl);
+  return SIZE{cl.right - lv.right, cl.bottom - lv.bottom};
+}
+
+TEST_F(FolderListTest, TheListFillsAStoredPlacementLargerOrSmallerThanTheTemplate) {
+  SIZE margins{};
+  RECT normal{};
+  {
+    CFolderListDlg dlg(&owner_, &host_, nullptr);
+    ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+    margins = ListMargins(dlg);
+    GetWindowRect(dlg.hwnd(), &normal);
+    SendMessageW(dlg.hwnd(), WM_CLOSE, 0, 0);
+    Pump();
+  }
+  const LONG w = normal.right - normal.left, h = normal.bottom - normal.top;
+  const SIZE sizes[] = {{w + 250, h + 180}, {w - 200, h - 120}};
+  for (const SIZE& size : sizes) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    wp.showCmd = SW_SHOWNORMAL;
+    wp.rcNormalPosition = {40, 30, 40 + size.cx, 30 + size.cy};
+    ASSERT_TRUE(CSettingIO().WritePlacement(settings::kDirListWindowData, wp));
+    CFolderListDlg dlg(&owner_, &host_, nullptr);
+    ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+    RECT r{};
+    GetWindowRect(dlg.hwnd(), &r);
+    ASSERT_EQ(r.right - r.left, size.cx);
+    const SIZE now = ListMargins(dlg);
+    EXPECT_EQ(now.cx, margins.cx) << size.cx << "x" << size.cy;
+    EXPECT_EQ(now.cy, margins.cy) << size.cx << "x" << size.cy;
+  }
+}
+
+TEST_F(FolderListTest, AnOwnerDisabledBeforeTheBuildStaysDisabled) {
+  // The owner under a modal dialog of its own: the dialog keeps it disabled.
+  EnableWindow(owner_.OwnerWindow(), FALSE);
+  CFolderListDlg dlg(&owner_, &host_, nullptr);
+  ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+  EXPECT_FALSE(IsWindowEnabled(owner_.OwnerWindow())) << "first build";
+  Activate(dlg.hwnd(), dlg.ListView(), FindItem(dlg.ListView(), L"Sub"));
+  ASSERT_EQ(dlg.Folder(), dir_.Slash() + L"Sub\\");
+  EXPECT_FALSE(IsWindowEnabled(owner_.OwnerWindow())) << "entering a folder";
+  EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));
+
+  // The dialog closing during a build enables the owner; the build leaves it so.
+  int checks = 0;
+  owner_.onCheck = [&] {
+    if (++checks == 1) EnableWindow(owner_.OwnerWindow(), TRUE);
+  };
+  Activate(dlg.hwnd(), dlg.ListView(), FindItem(dlg.ListView(), L".."));
+  owner_.onCheck = nullptr;
+  EXPECT_GE(checks, 1);
+  EXPECT_TRUE(IsWindowEnabled(owner_.OwnerWindow()));
+}
+
+TEST_F(FolderListTest, AHighContrastThemeGivesTheListTheSystemsWindowColour) {
+  // A dark theme's window colour, put back afterwards.
+  struct ColourScope {
+    COLORREF old = GetSysColor(COLOR_WINDOW);
+    ~ColourScope() {
+      const INT element = COLOR_WINDOW;
+      SetSysColors(1, &element, &old);
+    }
+  } scope;
+  testkit::Installed<browser::SetHighContrastForTests> highContrast{-1};
+  const INT element = COLOR_WINDOW;
+  const COLORREF dark = RGB(0, 0, 0x20);
+  ASSERT_TRUE(SetSysColors(1, &element, &dark));
+  for (int high : {0, 1}) {
+    highContrast.Replace(high);
+    settings_.Set(settings::kDirListReportMode, high);
+    CFolderListDlg dlg(&owner_, &host_, nullptr);
+    ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+    const COLORREF want = high ? dark : RGB(255, 255, 255);
+    EXPECT_EQ(COLORREF(SendMessageW(dlg.ListView(), LVM_GETBKCOLOR, 0, 0)), want) << high;
+    EXPECT_EQ(ImageList_GetBkColor(dlg.ImageList()), want) << high;
+  }
+}
+
 TEST_F(FolderListTest, PathsTooLongForTheirFieldsAreSkippedOrRefused) {
   // A folder whose path leaves room for the search pattern but not for
   // every name in it.

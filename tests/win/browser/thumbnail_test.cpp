@@ -212,26 +212,7 @@ TEST(BrowserFolderListing, SortPutsParentFoldersFilesAndCapitalsFirst) {
   EXPECT_EQ(e[5].type, kDirEnd);
 }
 
-TEST(BrowserArchive, NativeMembersAndRatios) {
-  auto bytes = [](const char* s, size_t n) { return std::vector<uint8_t>(s, s + n); };
-  const struct {
-    std::vector<uint8_t> data;
-    bool native;
-  } cases[] = {
-      {bytes("Parlourscape100\0rest", 20), true},
-      {bytes("Parlourscape101\0", 16), true},
-      {bytes("Parlourscape102\0", 16), false},
-      {bytes("Parlourscape101", 15), false},  // too short for the magic
-      {bytes("BM", 2), true},
-      {bytes("B", 1), false},
-      {bytes("\x89PNG\r\n", 6), true},
-      {bytes("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11), true},
-      {bytes("\xFF\xD8\xFF\xE0\0\x10JFI", 9), false},
-      {bytes("PSIMG1\0\0", 8), false},
-      {{}, false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsNativeMember(c.data.data(), c.data.size()), c.native);
-
+TEST(BrowserArchive, CompressionRatios) {
   const struct {
     uint32_t compressed, original;
     int ratio;

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "album/title_codec.h"
 #include "calendar/holiday_file.h"
 #include "calendar/pattern.h"
 #include "calendar/win/calendar_render.h"
@@ -23,6 +22,7 @@
 #include "calendar/win/holiday_dlg.h"
 #include "calendar/win/year_month_dlg.h"
 #include "res/resource.h"
+#include "settings/cp936_codec.h"
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/installed.h"
@@ -609,10 +609,19 @@ TEST_F(HolidayDialog, AddingRefusesAnEmptyOrLongNameAndAsksBeforeOverwriting) {
     EXPECT_EQ(boxes.calls[0].text, L"请设定节日名称。");
     EXPECT_TRUE(boxes.calls[0].type & MB_SYSTEMMODAL);
     EXPECT_EQ(GetFocus(), GetDlgItem(h, IDC_HOLIDAY_NAME));
-    TypeName(*d, std::wstring(21, L'节'));  // 42 bytes
+    TypeName(*d, std::wstring(21, L'节'));  // 21 characters, 42 bytes
     Click(h, IDC_HOLIDAY_ADD);
     ASSERT_EQ(boxes.calls.size(), 2u);
-    EXPECT_EQ(boxes.calls[1].text, ui::MaxCharsMessage(40));
+    // The limit counts bytes of the file's code page, and the message says so.
+    EXPECT_EQ(boxes.calls[1].text, L"节日名称不能超过 40 个字节（一个汉字占 2 个字节）。");
+    EXPECT_EQ(d->list().RowCount(), 1);
+    TypeName(*d, std::wstring(20, L'节'));  // 40 bytes: taken
+    Click(h, IDC_HOLIDAY_ADD);
+    EXPECT_EQ(boxes.calls.size(), 2u);
+    EXPECT_EQ(d->list().RowCount(), 2);
+    SelectRow(*d, std::wstring(20, L'节'));
+    Boxes yes({IDYES});
+    Click(h, IDC_HOLIDAY_DELETE);
     EXPECT_EQ(d->list().RowCount(), 1);
   }
   // A new fixed date.
@@ -706,6 +715,37 @@ TEST_F(HolidayDialog, OkSavesAfterAskingAndTheFileReadsBack) {
   auto again = Open();
   EXPECT_EQ(Rows(*again), (std::vector<std::wstring>{L" 1月  1日|●|New Year", L" 2月 29日|×|Leap",
                                                      L"11月 第３周周四|－|感恩节"}));
+}
+
+TEST_F(HolidayDialog, ANameWithAnExclamationMarkReadsBackAsTyped) {
+  WriteRules({"1,1,1,0,0,0,New Year"});
+  {
+    auto d = Open();
+    SetDate(*d, 6, 1);
+    TypeName(*d, L"Hooray! Summer!");
+    Click(d->hwnd(), IDC_HOLIDAY_ADD);
+    Boxes yes({IDYES});
+    ASSERT_TRUE(PressOk(*d));
+  }
+  auto again = Open();
+  EXPECT_EQ(Rows(*again), (std::vector<std::wstring>{L" 1月  1日|●|New Year", L" 6月  1日|×|Hooray! Summer!"}));
+}
+
+TEST_F(HolidayDialog, AFileSavedAsUTF8ShowsItsNamesAndIsSavedAsUTF8) {
+  // "元旦" and "国庆节" as Notepad saves them, with its byte-order mark.
+  const std::string text = "\xef\xbb\xbf" "1,1,1,0,0,0,\xe5\x85\x83\xe6\x97\xa6\r\n"
+                           "10,1,0,0,0,0,\xe5\x9b\xbd\xe5\xba\x86\xe8\x8a\x82\r\n";
+  WriteFileBytes(file_.string(), std::vector<uint8_t>(text.begin(), text.end()));
+  {
+    auto d = Open();
+    EXPECT_EQ(Rows(*d), (std::vector<std::wstring>{L" 1月  1日|●|元旦", L"10月  1日|×|国庆节"}));
+    SetDate(*d, 5, 1);
+    TypeName(*d, L"劳动节");
+    Click(d->hwnd(), IDC_HOLIDAY_ADD);
+    Boxes yes({IDYES});
+    ASSERT_TRUE(PressOk(*d));
+  }
+  EXPECT_EQ(FileText(), text + "5,1,0,0,0,0,\xe5\x8a\xb3\xe5\x8a\xa8\xe8\x8a\x82\r\n");
 }
 
 TEST_F(HolidayDialog, CancelLeavesTheFileAndAFailedSaveKeepsTheDialogOpen) {

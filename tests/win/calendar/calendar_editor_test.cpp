@@ -250,6 +250,7 @@ TEST_F(CalendarEditorTest, LeavingWithCalendarsAsksAndNoKeepsThem) {
   editor_->RunCommand(ID_CAL_LEAVE);
   ASSERT_EQ(messages_.texts.size(), 1u);
   EXPECT_EQ(messages_.texts[0], L"正在编辑的日历将被放弃。\n确定吗？");
+  EXPECT_EQ(messages_.calls[0].type, UINT(MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL));
   EXPECT_EQ(editor_->OpenCount(), 1);
   EXPECT_NE(editor_->hwnd(), nullptr);
 }
@@ -263,6 +264,7 @@ TEST_F(CalendarEditorTest, GeneratingWithNoCalendarOrANoChangesNothing) {
   editor_->RunCommand(ID_CAL_GENERATE);
   ASSERT_EQ(messages_.texts.size(), 2u);
   EXPECT_EQ(messages_.texts[1], L"按指定的位置生成墙纸。\n确定吗？");
+  EXPECT_EQ(messages_.calls[1].type, UINT(MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL)) << "the confirmation is system-modal";
   EXPECT_NE(editor_->hwnd(), nullptr);
 }
 

@@ -80,8 +80,8 @@ class CalendarProgramTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // The program starts from the default settings, whatever earlier tests or
-  // the user left in the store.
+  // The program starts from the default settings (its first start among
+  // them), whatever earlier tests or the user left in the store.
   testkit::SettingsAside settings_;
   testkit::WallpaperGuard wallpaper_;  // restored after the files above
   ChildProcess program_;

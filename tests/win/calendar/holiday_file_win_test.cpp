@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "calendar/win/holiday_dlg.h"
+#include "desktop/wallpaper.h"
+#include "res/resource.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/installed.h"
 #include "tests/support/message_recorder_win.h"
 #include "ui/message_box.h"
 
@@ -77,6 +81,43 @@ TEST_F(HolidayFileWinTest, FailuresAreToldAndTheOldFileStays) {
   now = ReadFileBytes(file.string());
   EXPECT_EQ(std::string(now.begin(), now.end()), "1,1,1,0,0,0,new\r\n");
   EXPECT_EQ(messages_.size(), 2u);
+}
+
+// A program installed where it cannot write (the program's folder below a
+// file stands for it, through the program paths' seam): the file goes to,
+// and is then found in, the per-user folder.
+TEST_F(HolidayFileWinTest, AnUnwritableProgramFolderKeepsTheFileInThePerUserFolder) {
+  fs::create_directories(dir_ / "current");
+  fs::current_path(dir_ / "current");
+  WriteFileBytes((dir_ / "blocked").string(), {});
+  const PathCandidates candidates{(dir_ / "win").wstring(), (dir_ / "blocked" / "prog").wstring(),
+                                  (dir_ / "local" / "Parlourscape").wstring()};
+  fs::create_directories(dir_ / "local");
+  testkit::Installed<SetPathCandidatesForTest> seam{&candidates};
+
+  const fs::path userFile = dir_ / "local" / "Parlourscape" / "Holiday.txt";
+  const HolidayFilePlaces places = HolidayFiles();
+  EXPECT_EQ(places.saveTo, userFile);
+  EXPECT_TRUE(fs::is_directory(userFile.parent_path())) << "made for the save";
+
+  // The holiday dialog saves there...
+  {
+    CHolidayDlg dlg(nullptr);
+    ASSERT_TRUE(dlg.Create());
+    ASSERT_EQ(messages_.size(), 1u) << "no file yet";
+    SetDlgItemTextW(dlg.hwnd(), IDC_HOLIDAY_NAME, L"New Year");
+    SendMessageW(dlg.hwnd(), WM_COMMAND, MAKEWPARAM(IDC_HOLIDAY_ADD, BN_CLICKED), 0);
+    recorder_.otherwise = IDYES;
+    SendMessageW(dlg.hwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_FALSE(IsWindow(dlg.hwnd()));
+  }
+  ASSERT_TRUE(fs::exists(userFile));
+  // ...and the calendars read it from there.
+  EXPECT_EQ(HolidayFilePath(), userFile);
+  HolidayTable t;
+  ASSERT_TRUE(LoadHolidays(nullptr, HolidayFilePath(), &t));
+  EXPECT_EQ(HolidayName(t.slots[0]), u"New Year");
+  EXPECT_EQ(messages_.size(), 2u) << "the question before saving only";
 }
 
 }  // namespace

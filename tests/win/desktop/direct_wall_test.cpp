@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/direct_wall_dlg.h"
+#include "desktop/win/direct_wall_dlg.h"
 #include "formats/jpeg_io.h"
 #include "image/bmp_file.h"
 #include "loader/load_error_win.h"

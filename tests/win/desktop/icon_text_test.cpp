@@ -25,6 +25,20 @@ TEST(IconText, TransparentTextOnTheDesktopListView) {
       << "the text colour stays as the shell has it";
 }
 
+// Windows 10 and 11 after a slideshow, or with a live-wallpaper tool: the
+// view lives under a WorkerW window, and both tray commands reach it there.
+TEST(IconText, BothCommandsReachTheViewUnderAWorkerWWindow) {
+  FakeShellDesktop shell{FakeShellDesktop::WorkerWShape{}};
+  ASSERT_EQ(FindDesktopListView(), shell.list);
+  shell.SetTextBackground(RGB(10, 20, 30));
+  EXPECT_TRUE(MakeIconTextTransparent());
+  EXPECT_EQ(shell.TextBackground(), CLR_NONE);
+
+  EXPECT_TRUE(RestoreIconTextBackground());
+  EXPECT_EQ(shell.TextBackground(), GetSysColor(COLOR_BACKGROUND)) << "the captions have their box again";
+  testkit::Pump(0);
+}
+
 TEST(IconText, MissingDesktopWindowsAreASilentNoOp) {
   EXPECT_EQ(FindDesktopListView(), nullptr);
   EXPECT_FALSE(MakeIconTextTransparent()) << "no shell desktop";
@@ -36,6 +50,14 @@ TEST(IconText, MissingDesktopWindowsAreASilentNoOp) {
   SendMessageW(stray, LVM_SETTEXTBKCOLOR, 0, LPARAM(RGB(1, 1, 1)));
   EXPECT_FALSE(MakeIconTextTransparent());
   EXPECT_EQ(COLORREF(SendMessageW(stray, LVM_GETTEXTBKCOLOR, 0, 0)), RGB(1, 1, 1));
+
+  // WorkerW windows that hold only the wallpaper.
+  RegisterPlainClass(L"WorkerW");
+  HWND worker = CreateWindowExW(0, L"WorkerW", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  EXPECT_EQ(FindDesktopListView(), nullptr);
+  EXPECT_FALSE(MakeIconTextTransparent());
+  DestroyWindow(worker);
 }
 
 // Counts WM_SYSCOLORCHANGE at a top-level window, as every window hears it.

@@ -54,7 +54,7 @@ TEST(ConvertDibTo24, AnyDepthBecomesTheSamePictureIn24Bits) {
     // Blocks in the program always hold their rows' size, run-length ones too.
     bytes.resize(std::max<size_t>(bytes.size(), size_t(DibPackedSize(*DibHead(bytes.data())))));
     uint8_t* dib = Block(bytes);
-    ASSERT_TRUE(ConvertDibTo24(nullptr, screen, &dib, bytes.size())) << c.what;
+    ASSERT_TRUE(ConvertDibTo24(screen, &dib, bytes.size())) << c.what;
     EXPECT_TRUE(DibIsCanonical24(dib)) << c.what;
     EXPECT_EQ(DibHead(dib)->size, 40u);
     EXPECT_EQ(DibHead(dib)->clrUsed, 0u);
@@ -74,17 +74,21 @@ TEST(ConvertDibTo24, ARefusedPictureIsKeptAndReported) {
   uint8_t* dib = Block(bytes);
   uint8_t* const before = dib;
   Messages messages;
-  EXPECT_FALSE(ConvertDibTo24(nullptr, screen, &dib, bytes.size()));
+  const wchar_t* failure = nullptr;
+  EXPECT_FALSE(ConvertDibTo24(screen, &dib, bytes.size(), &failure));
+  ASSERT_NE(failure, nullptr);
+  EXPECT_STREQ(failure, L"读取BMP信息失败。");
   // A sound header in a block too short for its rows is refused the same way.
   std::vector<uint8_t> whole = PackedDib(layout);
   uint8_t* shortBlock = Block(whole);
-  EXPECT_FALSE(ConvertDibTo24(nullptr, screen, &shortBlock, whole.size() - 1));
+  failure = nullptr;
+  EXPECT_FALSE(ConvertDibTo24(screen, &shortBlock, whole.size() - 1, &failure));
+  ASSERT_NE(failure, nullptr);
+  EXPECT_STREQ(failure, L"读取BMP信息失败。");
   DibFree(shortBlock);
   EXPECT_EQ(dib, before) << "the caller's block is neither freed nor replaced";
   EXPECT_EQ(std::vector<uint8_t>(dib, dib + bytes.size()), bytes);
-  ASSERT_EQ(messages.texts.size(), 2u);
-  EXPECT_EQ(messages.texts[0], L"读取BMP信息失败。");
-  EXPECT_EQ(messages.texts[1], L"读取BMP信息失败。");
+  EXPECT_TRUE(messages.texts.empty()) << "the caller shows the warning";
   DibFree(dib);
   ReleaseDC(nullptr, screen);
 }
@@ -93,9 +97,11 @@ TEST(PackForScreen, UnknownKindsAreRefusedWithoutAMessage) {
   Messages messages;
   const std::vector<uint8_t> src(8, 0xFF);
   uint8_t* out = nullptr;
-  EXPECT_FALSE(PackForScreen(nullptr, 1, 1, 1, src.data(), &out));
+  const wchar_t* failure = nullptr;
+  EXPECT_FALSE(PackForScreen(1, 1, 1, src.data(), &out, &failure));
   EXPECT_EQ(out, nullptr);
-  ASSERT_TRUE(PackForScreen(nullptr, 3, 1, 1, src.data(), &out));
+  EXPECT_EQ(failure, nullptr);
+  ASSERT_TRUE(PackForScreen(3, 1, 1, src.data(), &out));
   EXPECT_EQ(out[0] | out[1] << 8, 0xFFDF);
   DibFree(out);
   EXPECT_TRUE(messages.texts.empty());

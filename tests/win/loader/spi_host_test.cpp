@@ -216,6 +216,60 @@ TEST_F(SpiHostTest, ImagePluginDecodesItsFormat) {
   EXPECT_EQ(host_.ClassifyFile(dir_ / "a.q"), kClassNoPicture);
 }
 
+// How the image plug-in was handed its last picture: 0 by file name, 1 as a
+// memory image.
+int LastPictureSource(const SpiPlugin& plugin) {
+  using Fn = int(WINAPI*)();
+  FARPROC p = GetProcAddress(plugin.module, "PsLastPictureSource");
+  if (!p) return -2;
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(p))();
+}
+
+// A picture whose path the code page spells goes by its name; one it cannot
+// spell arrives as the file's bytes, not by a short name (which many
+// volumes do not keep).
+TEST_F(SpiHostTest, UnspellablePathsReachThePluginAsMemoryImages) {
+  AddPlugin("psimg");
+  ASSERT_EQ(Load(), 1);
+  const fs::path psi = LoaderDataFile("picture.psi");
+  struct Case {
+    const char* name;
+    int source;
+  } cases[] = {
+      {"plain.psi", 0},
+      {"사진 모음.psi", 1},   // Hangul: in neither code page 936 nor 1252
+      {"ภาพ.psi", 1},         // Thai
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / fs::u8path(c.name);
+    ASSERT_TRUE(CopyFileW(psi.c_str(), file.c_str(), FALSE));
+    int code = 0;
+    EXPECT_EQ(LoadThroughHost(file, &code).pixels, LoaderReference().pixels);
+    EXPECT_EQ(LastPictureSource(host_.Plugin(0)), c.source);
+  }
+}
+
+// A 32-bit plug-in in the 64-bit program (and the reverse) is not tried,
+// and is named as such.
+TEST_F(SpiHostTest, PluginsOfTheOtherWidthAreNamedNotLoaded) {
+  AddPlugin("psimg");
+  const fs::path built32 = ExeFolder() / "plugins" / "spi32" / "psimg32.spi";
+  ASSERT_TRUE(CopyFileW(built32.c_str(), (dir_ / "plugins" / "psimg32.spi").c_str(), FALSE)) << GetLastError();
+  Write("plugins/fake.spi", Text("MZ but nothing more"));
+  ASSERT_EQ(Load(), 1);
+  EXPECT_STREQ(host_.Plugin(0).fileName, "psimg.spi");
+  ASSERT_EQ(host_.ForeignPlugins().size(), 1u);
+  EXPECT_EQ(host_.ForeignPlugins()[0].fileName, L"psimg32.spi");
+  EXPECT_EQ(host_.ForeignPlugins()[0].machine, 0x014C);
+  EXPECT_EQ(SpiFileMachine((dir_ / "plugins" / "psimg.spi").wstring()), kSpiOwnMachine);
+
+  // Listed afresh with each load.
+  fs::remove(dir_ / "plugins" / "psimg32.spi");
+  ASSERT_EQ(Load(), 1);
+  EXPECT_TRUE(host_.ForeignPlugins().empty());
+}
+
 TEST_F(SpiHostTest, ListsAndExtractsATarArchive) {
   AddPlugin("psimg");
   AddPlugin("tar");

@@ -1,4 +1,4 @@
-#include "desktop/direct_wall_dlg.h"
+#include "desktop/win/direct_wall_dlg.h"
 
 #include <commctrl.h>
 #include <shellapi.h>

@@ -1,6 +1,6 @@
-// Album titles are stored as code-page-936 bytes whatever the program uses
-// inside; these turn them into UTF-16 and back. The Windows build uses the
-// system's code page 936, the native build glibc's iconv.
+// Album titles and holiday names are stored as code-page-936 bytes whatever
+// the program uses inside; these turn them into UTF-16 and back. The Windows
+// build uses the system's code page 936, the native build glibc's iconv.
 #pragma once
 
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "desktop/wallpaper.h"
+#include "settings/program_paths_win.h"
 #include "tests/support/process_win.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "image/dib_win.h"
 #include "loader/spi_host_win.h"
 #include "res/resource.h"
+#include "settings/program_paths_win.h"
 #include "ui/dialog.h"
 
 // Sent by a browser with the address of a zero-terminated picture path in

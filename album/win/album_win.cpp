@@ -1,9 +1,10 @@
-#include "album/album_win.h"
+#include "album/win/album_win.h"
 
 #include <cwchar>
 #include <string>
 
 #include "desktop/wallpaper.h"
+#include "settings/program_paths_win.h"
 
 AlbumWriteResult WriteNewAlbum(const uint8_t* dib, int screenBits, std::wstring_view title,
                                std::filesystem::path* written, const std::function<void()>& beforePayload) {

@@ -1,7 +1,7 @@
 // Code page 936 through the system's own tables (the Windows build).
 #include <windows.h>
 
-#include "album/title_codec.h"
+#include "settings/cp936_codec.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Code page 936 through glibc's iconv (the native build).
-#include "album/title_codec.h"
+#include "settings/cp936_codec.h"
 
 #include <iconv.h>
 
