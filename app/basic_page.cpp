@@ -30,6 +30,7 @@ constexpr CheckSetting kChecks[] = {
     {IDC_BASIC_MOUSE_SIZE_XY, settings::kMouseSizeXyMode},
     {IDC_BASIC_EXIF_ROTATE, settings::kExifRotate},
     {IDC_BASIC_USE_WIC, settings::kUseWic},
+    {IDC_BASIC_CAL_AUTO_REFRESH, settings::kCalAutoRefresh},
 };
 
 // DoubleClickModeL 0 to 3.

@@ -168,6 +168,8 @@ LRESULT CMainFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       UpdateTrayIcon(NIM_ADD, IDI_TRAY, kTrayTip);
+      calendarWatch_ = CalendarWatch(hwnd());
+      calendarWatch_.Start();
       return 0;
     case WM_DESTROY:
       UpdateTrayIcon(NIM_DELETE, IDI_TRAY, kTrayTip);
@@ -178,6 +180,12 @@ LRESULT CMainFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       OnClose();
       return 0;
+    case WM_TIMER:
+    case WM_TIMECHANGE:
+    case WM_POWERBROADCAST:
+      // The calendar wallpaper's month; the other timers are the base's.
+      if (calendarWatch_.OnMessage(msg, wp)) return 0;
+      break;
   }
   return CTrayIconWnd::HandleMessage(msg, wp, lp);
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/calendar_watch.h"
 #include "app/tray_icon_wnd.h"
 
 // Shows `w` normally and brings it above all other windows without leaving it
@@ -81,4 +82,5 @@ class CMainFrame : public CTrayIconWnd {
   void OpenVersionPage();
 
   bool busy_[kTrayWindowKinds] = {};
+  CalendarWatch calendarWatch_{nullptr};  // made with the window
 };

@@ -4,7 +4,8 @@ namespace {
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-// Days from 1970-01-01 to the given date (any year, proleptic Gregorian).
+}  // namespace
+
 int64_t DaysFromCivil(int64_t y, int m, int d) {
   y -= m <= 2;
   const int64_t era = FloorDiv(y, 400);
@@ -14,7 +15,17 @@ int64_t DaysFromCivil(int64_t y, int m, int d) {
   return era * 146097 + doe - 719468;
 }
 
-}  // namespace
+void CivilFromDays(int64_t days, int* year, int* month, int* day) {
+  const int64_t z = days + 719468;
+  const int64_t era = FloorDiv(z, 146097);
+  const int64_t doe = z - era * 146097;                                  // 0..146096
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0..399
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);            // 0..365
+  const int64_t mp = (5 * doy + 2) / 153;                                 // 0..11
+  *day = int(doy - (153 * mp + 2) / 5 + 1);
+  *month = int(mp < 10 ? mp + 3 : mp - 9);
+  *year = int(yoe + era * 400 + (*month <= 2));
+}
 
 // The full Gregorian rule: every fourth year, but not the centuries that 400
 // does not divide. 2100 has no 29 February, which the weekday arithmetic below

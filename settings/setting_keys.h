@@ -84,6 +84,12 @@ constexpr IntSetting kCalFontSize{L"Cal_FontSize", 24};
 constexpr IntSetting kCalMargine{L"Cal_Margine", 8};
 constexpr IntSetting kCalMargSpace{L"Cal_MargSpace", 3};
 constexpr IntSetting kCalPattern{L"Cal_Pattern", 0};
+// 1: the lunar festivals (Spring Festival, Qingming, Dragon Boat, Mid-Autumn)
+// are drawn in the holiday colour beside the holiday file's days.
+constexpr IntSetting kCalLunar{L"Cal_Lunar", 1};
+// 1: while the tray runs, a calendar wallpaper still on the desktop is redrawn
+// for the new month when the month changes.
+constexpr IntSetting kCalAutoRefresh{L"Cal_AutoRefresh", 1};
 
 // Window placements, section SystemData.
 constexpr const wchar_t* kDirListWindowData = L"DirListWindowData";
@@ -101,7 +107,7 @@ constexpr IntSetting kAllInts[] = {
     kDirListReportMode, kDirListSamColor, kDirListSamSize, kArchiveOpenMode, kCalGuideFlg, kCalSetMoveFlg,
     kCalPaintColor, kCalColSunday, kCalColSaturday, kCalColHoliday, kCalColWeekday, kCalColYear,
     kCalColMonth, kCalColShadow, kCalColWaku, kCalUseShadow, kCalUseWaku, kCalFontStyle, kCalFontSize,
-    kCalMargine, kCalMargSpace, kCalPattern, kExifRotate, kUseWic, kTrayHintShown};
+    kCalMargine, kCalMargSpace, kCalPattern, kCalLunar, kCalAutoRefresh, kExifRotate, kUseWic, kTrayHintShown};
 constexpr TextSetting kAllTexts[] = {kSpiFold, kSaveDefaultPath, kCalFontName};
 
 }  // namespace settings

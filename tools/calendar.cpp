@@ -1,7 +1,8 @@
-// calendar YEAR MONTH [--holidays FILE] [--family block|line]
+// calendar YEAR MONTH [--holidays FILE] [--family block|line] [--lunar]
 //                     [--pattern N --cell WxH]
 // Prints the month's first weekday (0 Sunday), its number of days and its
-// holidays with their names (UTF-8); with a pattern and a character cell
+// holidays with their names (UTF-8); with --lunar also its lunar festivals
+// ("festival D: NAME"); with a pattern and a character cell
 // also the bitmap size of the default style (margin 8, shadow) and where
 // each day's number goes: a cell's rectangle, or the top-left of its text.
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "calendar/holiday_file.h"
+#include "calendar/lunar.h"
 #include "calendar/month.h"
 #include "calendar/pattern.h"
 #include "settings/cp936_codec.h"
@@ -45,7 +47,7 @@ std::string Utf8(const std::u16string& text) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: calendar YEAR MONTH [--holidays FILE] [--family block|line] [--pattern N --cell WxH]\n");
+               "usage: calendar YEAR MONTH [--holidays FILE] [--family block|line] [--lunar] [--pattern N --cell WxH]\n");
   return 2;
 }
 
@@ -64,6 +66,7 @@ int Run(const std::vector<std::string>& args, const std::vector<std::filesystem:
   std::filesystem::path holidayFile;
   HolidayFamily family = HolidayFamily::kBlock;
   bool familyGiven = false;
+  bool lunar = false;
   for (size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
@@ -74,6 +77,8 @@ int Run(const std::vector<std::string>& args, const std::vector<std::filesystem:
       if (v != "block" && v != "line") return Usage();
       family = v == "block" ? HolidayFamily::kBlock : HolidayFamily::kLine;
       familyGiven = true;
+    } else if (a == "--lunar") {
+      lunar = true;
     } else if (a == "--pattern" && hasValue) {
       if (!ParseInt(args[++i], &pattern) || !CalendarPattern(pattern)) return Usage();
     } else if (a == "--cell" && hasValue) {
@@ -104,6 +109,12 @@ int Run(const std::vector<std::string>& args, const std::vector<std::filesystem:
       const std::string name = h.slot[d] >= 0 ? Utf8(HolidayName(table.slots[h.slot[d]])) : "(substitute)";
       std::printf("holiday %d: %s\n", d, name.c_str());
     }
+  }
+
+  if (lunar) {
+    const MonthFestivals f = FindLunarFestivals(year, month);
+    for (int d = 1; d <= days; ++d)
+      if (f.day[d] != LunarFestival::kNone) std::printf("festival %d: %s\n", d, Utf8(LunarFestivalName(f.day[d])).c_str());
   }
 
   if (pattern >= 0) {

@@ -12,6 +12,7 @@ constexpr const wchar_t* kLinePadding = L"        ";
 }  // namespace
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) { return std::exchange(Hook(), std::move(hook)); }
+MessageBoxHook CurrentMessageBoxHook() { return Hook(); }
 
 std::wstring WidenLines(const std::wstring& text) {
   std::wstring out;

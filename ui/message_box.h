@@ -31,6 +31,8 @@ struct MessageBoxCall {
 using MessageBoxHook = std::function<int(const MessageBoxCall&)>;
 // While a hook is set, no box is shown: the hook's result is the answer.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);  // returns the one it replaces
+// The hook now set (empty when none), to put back after a temporary one.
+MessageBoxHook CurrentMessageBoxHook();
 
 // The padding added to each line; exposed for tests.
 std::wstring WidenLines(const std::wstring& text);

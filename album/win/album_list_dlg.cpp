@@ -17,6 +17,7 @@
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
+#include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/raise.h"
@@ -378,9 +379,11 @@ void CAlbumListDlg::OnSave() {
   int type = 0;
   std::wstring target;
   if (!AskSaveTarget(*record, &type, &target)) return;
-  // A loader without plug-ins: it knows album files itself.
+  // A loader without plug-ins: it knows album files itself. Reading and
+  // writing run off this thread so that the list keeps answering.
   uint8_t* dib = nullptr;
-  const int bytes = LoadPicture(album, &dib, 0, nullptr, 0, nullptr, nullptr);
+  int bytes = 0;
+  ui::RunJob(hwnd(), [&](ui::JobContext&) { bytes = LoadPicture(album, &dib, 0, nullptr, 0, nullptr, nullptr); });
   if (bytes < 0) {
     ShowLoadErrorBox(hwnd(), bytes);
     return;
@@ -395,10 +398,10 @@ void CAlbumListDlg::OnSave() {
     }
     quality = dlg.quality();
   }
-  AlbumExportResult result;
+  AlbumExportResult result = AlbumExportResult::kOk;
   {
     ui::WaitCursor wait;
-    result = ExportAlbumPicture(dib, size_t(bytes), target, type, quality);
+    ui::RunJob(hwnd(), [&](ui::JobContext&) { result = ExportAlbumPicture(dib, size_t(bytes), target, type, quality); });
   }
   DibFree(dib);
   if (result == AlbumExportResult::kConvertFailed)

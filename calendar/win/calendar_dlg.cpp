@@ -11,8 +11,10 @@
 #include "calendar/win/arrange_commands.h"
 #include "calendar/win/background.h"
 #include "calendar/win/calendar_render.h"
+#include "calendar/win/calendar_store.h"
 #include "calendar/win/generate.h"
 #include "calendar/win/holiday_file_win.h"
+#include "desktop/wallpaper.h"
 #include "image/dib.h"
 #include "calendar/win/calendar_style_dlg.h"
 #include "calendar/win/calendar_style_settings.h"
@@ -56,9 +58,9 @@ CalendarEditorDialogs g_dialogs{RunStyleDialog, RunHolidayDialog, RunYearMonthDi
 BackgroundMaker g_backgroundMaker = nullptr;
 
 int ThisYear() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  return now.wYear;
+  int year = 0, month = 0;
+  CalendarNow(&year, &month);
+  return year;
 }
 
 // The order calendars are drawn in, bottom first: not yet ranked, then rank
@@ -164,22 +166,61 @@ BOOL CCalendarDlg::OnInitDialog() {
   }
   SetTimer(hwnd(), kCalendarButtonTimer, 100, nullptr);
   SetTimer(hwnd(), kCalendarBlinkTimer, 500, nullptr);
+  RestoreArrangement();
   return TRUE;
+}
+
+// The calendars of the last generated wallpaper, each at its place, for the
+// months their offsets give now. Nothing kept, nothing opened.
+void CCalendarDlg::RestoreArrangement() {
+  SavedArrangement a;
+  if (!LoadCalendarArrangement(&a)) return;
+  int year = 0, month = 0;
+  CalendarNow(&year, &month);
+  ui::WaitCursor wait;
+  for (const SavedCalendar& c : a.calendars) {
+    CalendarStyle copy = c.style;
+    SavedCalendarMonth(c, year, month, &copy.year, &copy.month);
+    if (copy.year < 1 || copy.year > 9999 || FindOpen(copy.year, copy.month) >= 0) continue;
+    const int slot = FreeSlot();
+    if (slot < 0) break;
+    if (!OpenInSlot(slot, copy, c.left, c.top)) continue;
+    inYear_[slot] = c.inYear;
+  }
+}
+
+int CCalendarDlg::FindOpen(int year, int month) const {
+  for (int i = 0; i < kCalendarSlots; ++i)
+    if (slots_[i]->InUse() && slots_[i]->style.year == year && slots_[i]->style.month == month) return i;
+  return -1;
+}
+
+int CCalendarDlg::FreeSlot() const {
+  for (int i = 0; i < kCalendarSlots; ++i)
+    if (!slots_[i]->InUse()) return i;
+  return -1;
+}
+
+bool CCalendarDlg::OpenInSlot(int slot, CalendarStyle copy, int x, int y) {
+  uint8_t* dib = RenderCalendar(hwnd(), &copy, *holidays_);
+  if (!dib) return false;
+  CCalendarPanelDlg& panel = *slots_[slot];
+  panel.guide = guideFlag;
+  panel.blinkPhase = blinkPhase;
+  inYear_[slot] = false;
+  return panel.Open(dib, size_t(DibPackedSize(*DibHead(dib))), copy, previousMain_, hwnd(), &background_, x, y);
 }
 
 bool CCalendarDlg::AddCalendar(int year, int month, bool report) {
   ui::WaitCursor wait;
-  for (const auto& s : slots_)
-    if (s->InUse() && s->style.year == year && s->style.month == month) {
-      if (!report) return true;
-      wchar_t text[64];
-      std::swprintf(text, 64, L"%04d年%2d月的日历已经打开。", year, month);
-      ui::Warn(hwnd(), text);
-      return false;
-    }
-  int slot = -1;
-  for (int i = 0; i < kCalendarSlots && slot < 0; ++i)
-    if (!slots_[i]->InUse()) slot = i;
+  if (FindOpen(year, month) >= 0) {
+    if (!report) return true;
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%04d年%2d月的日历已经打开。", year, month);
+    ui::Warn(hwnd(), text);
+    return false;
+  }
+  const int slot = FreeSlot();
   if (slot < 0) {
     ui::Warn(hwnd(), L"不能再打开更多日历。");
     return false;
@@ -187,21 +228,21 @@ bool CCalendarDlg::AddCalendar(int year, int month, bool report) {
   CalendarStyle copy = style_;
   copy.year = year;
   copy.month = month;
-  uint8_t* dib = RenderCalendar(hwnd(), &copy, *holidays_);
-  if (!dib) return false;
-  CCalendarPanelDlg& panel = *slots_[slot];
-  panel.guide = guideFlag;
-  panel.blinkPhase = blinkPhase;
   const int h = GetSystemMetrics(SM_CYCAPTION);
   const int x = h * (slot % 12);
   const int y = x + h * (slot / 12);
-  return panel.Open(dib, size_t(DibPackedSize(*DibHead(dib))), copy, previousMain_, hwnd(), &background_, x, y);
+  return OpenInSlot(slot, copy, x, y);
 }
 
 void CCalendarDlg::AddYear(int year) {
   ui::WaitCursor wait;
-  for (int month = 1; month <= 12; ++month)
+  for (int month = 1; month <= 12; ++month) {
+    const bool fresh = FindOpen(year, month) < 0;
     if (!AddCalendar(year, month, false)) break;
+    // These keep their place in the year when the wallpaper is redrawn.
+    const int slot = FindOpen(year, month);
+    if (fresh && slot >= 0) inYear_[slot] = true;
+  }
 }
 
 void CCalendarDlg::RestyleCalendars() {
@@ -366,8 +407,20 @@ void CCalendarDlg::GenerateCalendarWallpaper() {
   if (AskSystemModal(hwnd(), L"按指定的位置生成墙纸。\n确定吗？") != IDYES) return;
   ui::WaitCursor wait;
   std::vector<PlacedCalendar> placed;
-  for (int i : BottomToTop(slots_)) placed.push_back({slots_[i]->WindowRect(), slots_[i]->style});
-  if (WriteCalendarWallpaper(hwnd(), background_, placed, *holidays_, style_.useWaku == 1)) CloseCalendarEditor();
+  std::vector<bool> inYear;
+  for (int i : BottomToTop(slots_)) {
+    placed.push_back({slots_[i]->WindowRect(), slots_[i]->style});
+    inYear.push_back(inYear_[i]);
+  }
+  if (!WriteCalendarWallpaper(hwnd(), background_, placed, *holidays_, style_.useWaku == 1)) return;
+  // Kept for the next opening and for the redraw on a new month; the
+  // wallpaper is set whether or not that works.
+  ProgramPaths paths{};
+  int year = 0, month = 0;
+  CalendarNow(&year, &month);
+  if (FillProgramPaths(&paths))
+    StoreCalendarWallpaper(placed, inYear, background_, style_.useWaku == 1, paths.wallpaperFile, year, month);
+  CloseCalendarEditor();
 }
 
 void CCalendarDlg::Leave() {

@@ -99,6 +99,10 @@ class CCalendarDlg : public ui::Dialog {
   void OnRelease();
   void OnKeyMove(int dx, int dy);
   int Dragging() const;
+  void RestoreArrangement();
+  int FindOpen(int year, int month) const;
+  int FreeSlot() const;
+  bool OpenInSlot(int slot, CalendarStyle copy, int x, int y);
 
   HWND previousMain_;
   HWND toolbar_ = nullptr;
@@ -107,4 +111,5 @@ class CCalendarDlg : public ui::Dialog {
   CalendarStyle style_{};
   std::unique_ptr<HolidayTable> holidays_;
   bool closing_ = false;
+  bool inYear_[kCalendarSlots] = {};  // opened by the this-year or next-year command
 };

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "calendar/background_layout.h"
+#include "calendar/lunar.h"
+#include "calendar/win/calendar_style_settings.h"
 #include "calendar/month.h"
 #include "calendar/pattern.h"
 #include "image/dib.h"
@@ -132,9 +134,12 @@ void PaintBackground(const CalendarStyle& style, const CalendarBackdrop* backdro
 bool DrawCalendar(HWND owner, HDC dc, const CalendarStyle& style, const HolidayTable& holidays, int cw, int ch) {
   SetBkMode(dc, TRANSPARENT);
   const CalendarPatternInfo* info = CalendarPattern(style.pattern);
-  const MonthHolidays marked =
+  MonthHolidays marked =
       FindHolidays(holidays, style.year, style.month,
                    info && info->family == CalendarFamily::kBlock ? HolidayFamily::kBlock : HolidayFamily::kLine);
+  // The lunar festivals take the holiday colour beside the file's days; they
+  // are no rules of the file, so they neither owe nor take substitute days.
+  if (LunarFestivalsShown()) MarkLunarFestivals(&marked, style.year, style.month);
   CalendarFonts fonts(style);
   if (style.useShadow != 0 && !DrawPass(owner, dc, style, &fonts, cw, ch, style.margin + 2, marked, &style.colShadow))
     return false;

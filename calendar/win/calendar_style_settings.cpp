@@ -23,6 +23,8 @@ void SetCalendarFaceName(CalendarStyle* style, const std::wstring& face) {
   for (size_t i = 0; i < n; ++i) style->fontName[i] = char16_t(face[i]);
 }
 
+bool LunarFestivalsShown() { return CSettingIO().Get(settings::kCalLunar) != 0; }
+
 void ReadCalendarStyleSettings(CalendarStyle* style) {
   using namespace settings;
   const CSettingIO io;

@@ -21,6 +21,10 @@ constexpr int kCalendarFaceChars = kCalendarFontNameChars - 1;
 void ReadCalendarStyleSettings(CalendarStyle* style);
 void WriteCalendarStyleSettings(const CalendarStyle& style);
 
+// Whether the lunar festivals are drawn in the holiday colour: any value
+// but 0 of Cal_Lunar.
+bool LunarFestivalsShown();
+
 // The face name of a style as text, and set from text (cut to 79
 // characters, the rest of the field cleared).
 std::wstring CalendarFaceName(const CalendarStyle& style);

@@ -35,7 +35,7 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
   if (!out) return nullptr;
   for (const PlacedCalendar& c : calendars) {
     const int left = c.window.left, top = c.window.top;
-    const int width = c.window.right - c.window.left, height = c.window.bottom - c.window.top;
+    int width = c.window.right - c.window.left, height = c.window.bottom - c.window.top;
     // Drawn over the filtered background under the window; the renderer
     // clips that to the picture (black beyond the screen's edges), so a
     // calendar partly off the screen never reads outside it and its key
@@ -46,6 +46,12 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
     const CalendarBackdrop backdrop{&background, left, top};
     const DibBlock month(RenderCalendar(owner, &copy, holidays, &backdrop));
     if (month) DibPaste(out, month.get(), left, top);
+    // A calendar placed without a window (a redraw for a new month) is as
+    // large as its picture.
+    if (width == 0 && height == 0) {
+      width = copy.width;
+      height = copy.height;
+    }
     if (frames) DibFrame(out, left, top, width, height, c.style.colWaku & 0xFFFFFF);
     Step(bar, barPos);
   }
@@ -99,3 +105,19 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
 }
 
 WallpaperApplier SetCalendarWallpaperApplierForTest(WallpaperApplier apply) { return std::exchange(g_apply, apply); }
+bool WriteCalendarWallpaperQuietly(CDib& background, const std::vector<PlacedCalendar>& calendars,
+                                   const HolidayTable& holidays, bool frames, const std::filesystem::path& file) {
+  const DibBlock picture(ComposeCalendarWallpaper(nullptr, background, calendars, holidays, frames));
+  if (!picture) return false;
+  // Written beside the file and moved over it, so that a failed write leaves
+  // the wallpaper as it was.
+  std::filesystem::path fresh = file;
+  fresh += L".new";
+  if (!WriteBmpFile(fresh, picture.get(), size_t(DibPackedSize(*DibHead(picture.get()))))) return false;
+  if (!MoveFileExW(fresh.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileW(fresh.c_str());
+    return false;
+  }
+  const WallpaperApplier apply = g_apply ? g_apply : ApplyWallpaper;
+  return apply(file.c_str(), kWallpaperCentre);
+}

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "calendar/calendar_style.h"
@@ -34,6 +35,12 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
 // editor then closes); on failure the user has been told.
 bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
                             const HolidayTable& holidays, bool frames);
+
+// The same without a window: composes, writes `file` and applies it
+// centred; nothing is shown (a failure is only the result). A calendar whose
+// window rectangle is empty takes the size of its picture.
+bool WriteCalendarWallpaperQuietly(CDib& background, const std::vector<PlacedCalendar>& calendars,
+                                   const HolidayTable& holidays, bool frames, const std::filesystem::path& file);
 
 // Test seam: what hands the written bitmap to the system (ApplyWallpaper
 // unless set; null restores it). The system's refusal cannot be brought

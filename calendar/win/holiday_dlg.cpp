@@ -10,6 +10,7 @@
 #include "calendar/win/holiday_file_win.h"
 #include "res/resource.h"
 #include "settings/cp936_codec.h"
+#include "settings/setting_io_win.h"
 #include "ui/data_exchange.h"
 #include "ui/message_box.h"
 #include "ui/spin.h"
@@ -116,6 +117,7 @@ BOOL CHolidayDlg::OnInitDialog() {
   LoadHolidays(hwnd(), files_.readFrom, table_);
   BuildList(false);
   OnNthSwitch();
+  CheckDlgButton(hwnd(), IDC_HOLIDAY_LUNAR, CSettingIO().Get(settings::kCalLunar) != 0 ? BST_CHECKED : BST_UNCHECKED);
   return TRUE;
 }
 
@@ -254,6 +256,8 @@ void CHolidayDlg::OnOK() {
   if (ui::Ask(hwnd(), L"即将保存所做的设置。确定吗？") != IDYES) return;
   // A failed save has been reported and leaves the old file; stay open.
   if (!SaveHolidays(hwnd(), files_.saveTo, *table_)) return;
+  // The festivals are a setting beside the file, never rules in it.
+  CSettingIO().Write(settings::kCalLunar, IsDlgButtonChecked(hwnd(), IDC_HOLIDAY_LUNAR) == BST_CHECKED ? 1 : 0);
   ui::Dialog::OnOK();
 }
 

@@ -9,6 +9,7 @@
 #include "settings/setting_keys.h"
 #include "ui/app.h"
 #include "ui/instance.h"
+#include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/raise.h"
@@ -156,8 +157,23 @@ bool CDirectWallDlg::ShowQuickPreview() {
 bool CDirectWallDlg::FinishLoad() {
   const bool quick = quickPreview_;
   quickPreview_ = false;
+  // Reading at full size and writing the work file run off this thread, so
+  // that the window keeps answering; it refuses input and picks meanwhile.
   uint8_t* dib = nullptr;
-  const int size = host_.LoadPicture(path_, &dib);
+  int size = 0;
+  bool written = false;
+  const std::wstring source = path_;
+  loading_ = true;
+  ui::RunJob(hwnd(), [&](ui::JobContext&) {
+    size = host_.LoadPicture(source, &dib);
+    if (size < 0) return;
+    // Whatever the format, the picture becomes a BMP work file first: that
+    // file is what the wallpaper is copied from.
+    written = !workFile_.empty() &&
+              (CreateDirectoryW(paths_.albumFolder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) &&
+              WriteBmpFile(workFile_, dib, size_t(size));
+  });
+  loading_ = false;
   if (size == kLoadIsArchive) {
     if (quick) picture_.Free();
     OpenBrowser(true, path_);
@@ -170,11 +186,6 @@ bool CDirectWallDlg::FinishLoad() {
     CSpiHost::ShowLoadError(hwnd(), size);
     return false;
   }
-  // Whatever the format, the picture becomes a BMP work file first: that
-  // file is what the wallpaper is copied from.
-  const bool written = !workFile_.empty() &&
-                       (CreateDirectoryW(paths_.albumFolder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) &&
-                       WriteBmpFile(workFile_, dib, size_t(size));
   if (!written) {
     DibFree(dib);
     picture_.Free();
@@ -271,6 +282,8 @@ void CDirectWallDlg::CloseBrowsers() {
 
 bool CDirectWallDlg::TakePath(const wchar_t* path) {
   if (!path) return false;
+  // A picture still being read keeps the window: a pick meanwhile is refused.
+  if (loading_) return false;
   // A cut path would name another file: refuse it whole.
   if (!FitsSourcePath(path)) {
     ui::Warn(hwnd(), kTooLongText);
@@ -374,7 +387,7 @@ void CDirectWallDlg::OnCancel() {
   // A browser's build pumps messages with this window disabled; a close
   // arriving then would pull the listing from under it, and a dropped one
   // would leave a direct-mode program running. Try again shortly.
-  if (Building()) {
+  if (Building() || loading_) {
     SetTimer(hwnd(), kCloseRetryTimer, 100, nullptr);
     return;
   }

@@ -93,6 +93,8 @@ class CDirectWallDlg : public ui::Dialog, public browser::BrowserOwner {
   // The picture is a quick preview whose full-size load is still to come.
   bool quickPreview_ = false;
   bool finishPending_ = false;
+  // The full-size read and the work file run as a job (ui/job_runner.h).
+  bool loading_ = false;
   std::unique_ptr<CFolderListDlg> folders_[kDirectBrowserSlots];
   std::unique_ptr<CArchiveListDlg> archives_[kDirectBrowserSlots];
   bool separateMode_ = true;

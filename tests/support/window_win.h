@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "ui/job_runner.h"
+
 namespace testkit {
 
 inline void RegisterPlainClass(const wchar_t* name) {
@@ -59,6 +61,9 @@ class ModalAnswer {
       if (dlg) {
         self->answered = true;
         self->act_(dlg);
+      } else if (ui::JobRunning()) {
+        // Read by a job's loop before the dialog came: ask the next loop.
+        PostMessageW(hwnd, kAnswer, 0, 0);
       }
       return 0;
     }

@@ -29,6 +29,7 @@
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/installed.h"
+#include "tests/support/job_watch_win.h"
 #include "tests/support/message_recorder_win.h"
 #include "tests/win/album/album_test_support.h"
 #include "tests/win/app/tray_frame.h"
@@ -639,6 +640,25 @@ TEST_F(AlbumListTest, SavesAsBmpPngAndJpegOfBothVersions) {
     Click(dlg, IDC_ALBUM_SAVE);
   }
   EXPECT_FALSE(fs::exists(Out(L"cancelled.jpg")));
+}
+
+TEST_F(AlbumListTest, SavingReadsAndWritesWhileTheListKeepsAnsweringAndRefusesInput) {
+  AddThree();
+  Open();
+  ClickRow(RowOf(L"2004/04/19 13:45.30"));
+  JobWatch watch;
+  AnswerSave(Out(L"answering"), kExportPng);
+  Click(dlg, IDC_ALBUM_SAVE);
+  // Reading the album, then writing the file.
+  EXPECT_EQ(watch.jobs.load(), 2);
+  EXPECT_EQ(watch.answered.load(), 2);
+  EXPECT_EQ(watch.refusing.load(), 2);
+  EXPECT_TRUE(IsWindowEnabled(dlg));
+  uint8_t* png = nullptr;
+  ASSERT_GT(ReadPngFile(Out(L"answering.png"), 0, &png), 0);
+  EXPECT_EQ(PictureOfDib(png).pixels, beta.picture.pixels);
+  DibFree(png);
+  EXPECT_TRUE(boxes.empty());
 }
 
 // The save dialog asked about the name as typed; once the extension is

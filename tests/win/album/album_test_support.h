@@ -15,6 +15,7 @@
 #include "tests/support/registry_win.h"
 #include "tests/support/window_win.h"
 #include "ui/common_dialogs.h"
+#include "ui/job_runner.h"
 #include "ui/message_box.h"
 
 namespace album_test {

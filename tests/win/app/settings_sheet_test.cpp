@@ -238,6 +238,25 @@ TEST_F(SettingsSheetTest, OrientationAndWindowsDecoderSwitches) {
   }
 }
 
+// The calendar wallpaper's monthly redraw: on by default, read and written
+// on OK like the other switches.
+TEST_F(SettingsSheetTest, CalendarAutoRefreshSwitch) {
+  testkit::SettingsGuard guard({settings::kCalAutoRefresh.key});
+  testkit::DeleteValue(testkit::DefaultDataKey(), settings::kCalAutoRefresh.key);
+  EXPECT_EQ(io.Get(settings::kCalAutoRefresh), 1);
+  for (int on : {1, 0}) {
+    io.Write(settings::kCalAutoRefresh, on);
+    Open();
+    CMyPropertyPage1& page = sheet->BasicPage();
+    EXPECT_EQ(Checked(page, IDC_BASIC_CAL_AUTO_REFRESH), on == 1);
+    EXPECT_EQ(page.ItemText(IDC_BASIC_CAL_AUTO_REFRESH), L"日历墙纸随月份更新");
+    Click(page, IDC_BASIC_CAL_AUTO_REFRESH);
+    PressOK();
+    ASSERT_TRUE(sheet->Closed());
+    EXPECT_EQ(io.Get(settings::kCalAutoRefresh), 1 - on);
+  }
+}
+
 TEST_F(SettingsSheetTest, BasicPageReadsAndWritesEverySetting) {
   const BasicValues cases[] = {
       {{0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0}, 3, RGB(10, 20, 30), 17},

@@ -776,4 +776,37 @@ TEST_F(HolidayDialog, CancelLeavesTheFileAndAFailedSaveKeepsTheDialogOpen) {
   EXPECT_EQ(FileText(), before);
 }
 
+// The festivals are a setting of the dialog, never rules of the file: the
+// box shows the stored value, OK stores it beside the saved file, Cancel
+// stores nothing.
+TEST_F(HolidayDialog, LunarFestivalBoxIsStoredOnOkOnly) {
+  RegistryGuard guard({settings::kCalLunar.key});
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, (CSettingIO::RootKey() + L"\\DefaultData").c_str(), 0, KEY_SET_VALUE, &key) ==
+      ERROR_SUCCESS) {
+    RegDeleteValueW(key, settings::kCalLunar.key);
+    RegCloseKey(key);
+  }
+  WriteRules({"1,1,1,0,0,0,New Year"});
+  {
+    auto d = Open();
+    EXPECT_EQ(IsDlgButtonChecked(d->hwnd(), IDC_HOLIDAY_LUNAR), BST_CHECKED) << "on by default";
+    SetCheck(d->hwnd(), IDC_HOLIDAY_LUNAR, false);
+    HWND h = d->hwnd();
+    SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(IsWindow(h));
+  }
+  EXPECT_EQ(CSettingIO().Get(settings::kCalLunar), 1);
+  {
+    auto d = Open();
+    SetCheck(d->hwnd(), IDC_HOLIDAY_LUNAR, false);
+    Boxes yes({IDYES});
+    EXPECT_TRUE(PressOk(*d));
+  }
+  EXPECT_EQ(CSettingIO().Get(settings::kCalLunar), 0);
+  EXPECT_EQ(FileText(), "1,1,1,0,0,0,New Year\r\n") << "nothing of the festivals in the file";
+  auto again = Open();
+  EXPECT_EQ(IsDlgButtonChecked(again->hwnd(), IDC_HOLIDAY_LUNAR), BST_UNCHECKED);
+}
+
 }  // namespace

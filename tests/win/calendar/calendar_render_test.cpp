@@ -14,8 +14,10 @@
 #include "image/bmp_file.h"
 #include "image/dib.h"
 #include "image/dib_win.h"
+#include "settings/setting_io_win.h"
 #include "tests/support/installed.h"
 #include "tests/support/message_recorder_win.h"
+#include "tests/support/registry_win.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -51,6 +53,8 @@ class CalendarRenderTest : public ::testing::Test {
     // 1 January with a substitute: 1 January 2017 is a Sunday, so the 2nd is
     // the holiday.
     holidays_.slots[0] = HolidayRule{1, 1, 1, 0, 0, 0, {}};
+    // The lunar festivals stay out of the way unless a test asks for them.
+    CSettingIO().Write(settings::kCalLunar, 0);
   }
 
   static CalendarStyle Style(int pattern) {
@@ -83,6 +87,7 @@ class CalendarRenderTest : public ::testing::Test {
     ASSERT_GT(*ch, 0);
   }
 
+  testkit::SettingsGuard settings_{{settings::kCalLunar.key}};
   HolidayTable holidays_;
   testkit::Installed<SetCalendarRandom> random_{[] { return kKey; }};
   MessageRecorder recorder_;
@@ -163,6 +168,42 @@ TEST_F(CalendarRenderTest, LineFamilySubstituteWaitsOverAHoliday) {
       EXPECT_EQ(magenta, 0);
     } else {
       EXPECT_GT(magenta, 0);
+    }
+  }
+}
+
+// February 2027: 除夕 on the 5th and 春节 on the 6th take the holiday colour
+// in a block and in a line pattern while the setting is on, and nothing does
+// while it is off (the holiday file has nothing in February).
+TEST_F(CalendarRenderTest, LunarFestivalsTakeTheHolidayColourUnderTheirSetting) {
+  for (int pattern : {0, 4, 8}) {
+    for (int shown : {1, 0}) {
+      SCOPED_TRACE(std::to_string(pattern) + (shown ? " shown" : " hidden"));
+      CSettingIO().Write(settings::kCalLunar, shown);
+      CalendarStyle style = Style(pattern);
+      style.month = 2;
+      style.year = 2027;
+      style.useShadow = 0;
+      Rendered r;
+      Render(&r, style);
+      if (!shown) {
+        EXPECT_EQ(r.Count(kMagenta), 0);
+        continue;
+      }
+      int cw = 0, ch = 0;
+      Cell(r.style, &cw, &ch);
+      int inFestivals = 0;
+      std::set<int> days;
+      for (const CalendarItem& item : LayoutCalendar(r.style, cw, ch, r.style.margin)) {
+        if (item.day != 5 && item.day != 6) continue;
+        const int right = item.kind == CalendarItemKind::kDayCell ? item.right : item.x + cw;
+        const int bottom = item.kind == CalendarItemKind::kDayCell ? item.bottom : item.y + ch;
+        const int n = r.Count(kMagenta, item.x, item.y, right, bottom);
+        inFestivals += n;
+        if (n > 0) days.insert(item.day);
+      }
+      EXPECT_EQ(days, (std::set<int>{5, 6}));
+      EXPECT_EQ(r.Count(kMagenta), inFestivals) << "the holiday colour only on the two festivals";
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "loader/load_error_win.h"
 #include "settings/setting_keys.h"
 #include "tests/support/installed.h"
+#include "tests/support/job_watch_win.h"
 #include "tests/win/browser/browser_fixtures.h"
 #include "tests/support/pump_win.h"
 #include "tests/support/shell_desktop_win.h"
@@ -302,6 +303,37 @@ TEST_F(DirectWallTest, BrokenFilesAndUnknownFormatsWarnAndTheWindowStaysUsable) 
   messages_.texts.clear();
   EXPECT_TRUE(dlg_->TakePath(good.c_str())) << "still usable";
   EXPECT_TRUE(SetEnabled());
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+TEST_F(DirectWallTest, TheFullPictureIsReadWhileTheWindowKeepsAnsweringAndRefusesPicks) {
+  Open(L"");
+  ASSERT_NE(Wnd(), nullptr);
+  const fs::path first = WritePic("first.bmp", Solid(10, 8, Rgb{9, 9, 9}));
+  const fs::path second = WritePic("second.bmp", Solid(30, 20, Rgb{200, 9, 9}));
+  {
+    JobWatch watch;
+    ASSERT_TRUE(dlg_->TakePath(first.c_str()));
+    EXPECT_EQ(watch.jobs.load(), 1);
+    EXPECT_EQ(watch.answered.load(), 1);
+    EXPECT_EQ(watch.refusing.load(), 1);
+  }
+  // A browser's pick that arrives while the picture is read is refused; the
+  // first picture stays whole.
+  int reads = 0;
+  ui::SetJobStartHookForTesting([&](HWND window) {
+    if (++reads == 1) SendMessageW(window, kDirectPickMessage, reinterpret_cast<WPARAM>(second.c_str()), 0);
+  });
+  EXPECT_TRUE(dlg_->TakePath(first.c_str()));
+  ui::SetJobStartHookForTesting(nullptr);
+  EXPECT_EQ(reads, 1) << "the pick started no second read";
+  EXPECT_EQ(dlg_->Picture().GetSize().cx, 10);
+  EXPECT_EQ(Lower(dlg_->path()), Lower(WorkFile()));
+  BmpBlock block;
+  ASSERT_TRUE(ReadBmpBlock(WorkFile(), 0, &block));
+  EXPECT_EQ(DibHead(block.dib)->width, 10);
+  DibFree(block.dib);
+  EXPECT_TRUE(IsWindowEnabled(Wnd()));
   EXPECT_TRUE(messages_.texts.empty());
 }
 

@@ -8,6 +8,7 @@
 
 #include "image/dib.h"
 #include "image/dib_win.h"
+#include "ui/progress_throttle.h"
 
 namespace {
 
@@ -50,6 +51,19 @@ class WatchedBar {
   HWND host_, bar_;
 };
 
+// The bars' clock for one test: it moves `step` milliseconds at every
+// reading (0 stops it), and the steady clock comes back at the end.
+class BarClock {
+ public:
+  explicit BarClock(int64_t step) {
+    ui::SetProgressClockForTesting([this, step] { return now += step; });
+  }
+  ~BarClock() { ui::SetProgressClockForTesting(nullptr); }
+
+ private:
+  int64_t now = 0;
+};
+
 uint8_t* Picture24(int w, int h) {
   uint8_t* dib = DibCreate24(w, h);
   uint8_t* bits = DibBits(dib);
@@ -58,6 +72,8 @@ uint8_t* Picture24(int w, int h) {
 }
 
 TEST(ProgressBarMessages, FiltersSendOnePositionPerPercentOfTheRows) {
+  // A slow filter on a bar of 300 pixels: every position moves the bar.
+  BarClock slow(100);
   WatchedBar bar;
   CDib dib;
   uint8_t* picture = Picture24(3, 1000);
@@ -75,6 +91,7 @@ TEST(ProgressBarMessages, FiltersSendOnePositionPerPercentOfTheRows) {
 }
 
 TEST(ProgressBarMessages, ResizeSetsTheRangeFirst) {
+  BarClock slow(100);
   WatchedBar bar;
   CDib dib;
   uint8_t* picture = Picture24(80, 60);
@@ -86,12 +103,41 @@ TEST(ProgressBarMessages, ResizeSetsTheRangeFirst) {
   EXPECT_EQ(bar.seen[0].lp, LPARAM(100) << 16) << "minimum 0 in the low word, maximum 100 in the high word";
   EXPECT_EQ(bar.seen[1].msg, UINT(PBM_SETPOS));
   EXPECT_EQ(bar.seen[1].wp, 0u);
-  // 80 columns (step 1): 0 .. 79; then 90 rows (step 1): 50 .. 139.
-  ASSERT_EQ(bar.seen.size(), 1u + 80u + 90u);
-  EXPECT_EQ(bar.seen.back().wp, 139u);
+  // 80 columns (step 1): 0 .. 79; then 90 rows (step 1): 50 .. 139, of
+  // which those past the end of the range draw nothing and are not sent.
+  ASSERT_EQ(bar.seen.size(), 1u + 80u + 51u);
+  EXPECT_EQ(bar.seen.back().wp, 100u);
   EXPECT_EQ(DibHead(dib.GetDib())->width, 160);
   EXPECT_EQ(DibHead(dib.GetDib())->height, 90);
   EXPECT_EQ(SendMessageW(bar.bar(), PBM_GETPOS, 0, 0), 100) << "the bar keeps within its range";
+}
+
+TEST(ProgressBarMessages, AFastFilterSendsOnlyThePositionsWorthDrawing) {
+  struct Case {
+    const char* what;
+    int64_t msPerReading;
+    int barWidth;
+    size_t sent;
+  };
+  // 100 positions 0 .. 99 of a range 0 .. 100.
+  const Case cases[] = {
+      {"a frozen clock: the first position only", 0, 300, 1},
+      {"a reading every 10 ms: about 30 a second", 10, 300, 25},
+      {"a slow filter on a bar of 50 pixels: one per pixel", 100, 50, 50},
+  };
+  for (const Case& c : cases) {
+    BarClock clock(c.msPerReading);
+    WatchedBar bar;
+    SetWindowPos(bar.bar(), nullptr, 0, 0, c.barWidth, 20, SWP_NOMOVE | SWP_NOZORDER);
+    CDib dib;
+    uint8_t* picture = Picture24(3, 1000);
+    ASSERT_TRUE(dib.Attach(picture, size_t(DibPackedSize(*DibHead(picture))), nullptr));
+    ASSERT_TRUE(dib.MakeSepia(bar.bar()));
+    EXPECT_EQ(bar.seen.size(), c.sent) << c.what;
+    ASSERT_FALSE(bar.seen.empty());
+    EXPECT_EQ(bar.seen[0].wp, 0u) << c.what;
+    for (size_t k = 1; k < bar.seen.size(); ++k) EXPECT_GT(bar.seen[k].wp, bar.seen[k - 1].wp) << c.what;
+  }
 }
 
 }  // namespace

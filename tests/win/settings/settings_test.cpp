@@ -59,6 +59,7 @@ TEST_F(SettingsTest, FreshStoreReadsEveryDefault) {
       {L"Cal_FontStyle", 1},       {L"Cal_FontSize", 24},        {L"Cal_Margine", 8},
       {L"Cal_MargSpace", 3},       {L"Cal_Pattern", 0},          {L"DirectFitFill", 0},
       {L"ExifRotate", 1},          {L"UseWic", 1},               {L"TrayHintShown", 0},
+      {L"Cal_Lunar", 1},          {L"Cal_AutoRefresh", 1},
   };
   ASSERT_EQ(std::size(settings::kAllInts), std::size(ints)) << "a key too many or too few";
   for (const auto& want : ints) {
