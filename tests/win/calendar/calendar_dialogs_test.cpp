@@ -780,18 +780,13 @@ TEST_F(HolidayDialog, CancelLeavesTheFileAndAFailedSaveKeepsTheDialogOpen) {
 // box shows the stored value, OK stores it beside the saved file, Cancel
 // stores nothing.
 TEST_F(HolidayDialog, LunarFestivalBoxIsStoredOnOkOnly) {
-  RegistryGuard guard({settings::kCalLunar.key});
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, (CSettingIO::RootKey() + L"\\DefaultData").c_str(), 0, KEY_SET_VALUE, &key) ==
-      ERROR_SUCCESS) {
-    RegDeleteValueW(key, settings::kCalLunar.key);
-    RegCloseKey(key);
-  }
+  testkit::SettingsGuard guard({settings::kCalLunar.key});
+  testkit::DeleteValue(testkit::DefaultDataKey(), settings::kCalLunar.key);
   WriteRules({"1,1,1,0,0,0,New Year"});
   {
     auto d = Open();
     EXPECT_EQ(IsDlgButtonChecked(d->hwnd(), IDC_HOLIDAY_LUNAR), BST_CHECKED) << "on by default";
-    SetCheck(d->hwnd(), IDC_HOLIDAY_LUNAR, false);
+    testkit::Check(d->hwnd(), IDC_HOLIDAY_LUNAR, false);
     HWND h = d->hwnd();
     SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
     EXPECT_FALSE(IsWindow(h));
@@ -799,7 +794,7 @@ TEST_F(HolidayDialog, LunarFestivalBoxIsStoredOnOkOnly) {
   EXPECT_EQ(CSettingIO().Get(settings::kCalLunar), 1);
   {
     auto d = Open();
-    SetCheck(d->hwnd(), IDC_HOLIDAY_LUNAR, false);
+    testkit::Check(d->hwnd(), IDC_HOLIDAY_LUNAR, false);
     Boxes yes({IDYES});
     EXPECT_TRUE(PressOk(*d));
   }
