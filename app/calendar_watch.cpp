@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <utility>
 
 #include "app/tray_icon_wnd.h"
 #include "calendar/win/calendar_store.h"
@@ -25,7 +26,7 @@ void TrayBalloon(HWND tray, const wchar_t* text) {
 
 }  // namespace
 
-void SetCalendarBalloonForTest(CalendarBalloon balloon) { g_balloon = balloon; }
+CalendarBalloon SetCalendarBalloonForTest(CalendarBalloon balloon) { return std::exchange(g_balloon, balloon); }
 
 UINT MillisecondsToMidnight(const SYSTEMTIME& now) {
   const UINT spent = ((UINT(now.wHour) * 60 + now.wMinute) * 60 + now.wSecond) * 1000 + now.wMilliseconds;

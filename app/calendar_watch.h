@@ -12,7 +12,7 @@ constexpr UINT kCalendarStartDelay = 1000;      // ms after the tray window is m
 // What shows the balloon; the tray icon's own unless a test sets its own
 // (null restores it).
 using CalendarBalloon = void (*)(HWND tray, const wchar_t* text);
-void SetCalendarBalloonForTest(CalendarBalloon balloon);
+CalendarBalloon SetCalendarBalloonForTest(CalendarBalloon balloon);  // returns the one it replaces
 
 // Milliseconds from the local time `now` to just after the next midnight.
 UINT MillisecondsToMidnight(const SYSTEMTIME& now);

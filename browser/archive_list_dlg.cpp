@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "browser/folder_listing.h"
 #include "image/dib.h"
@@ -59,7 +60,9 @@ int CompressionRatio(uint32_t compressed, uint32_t original) {
 
 }  // namespace browser
 
-void CArchiveListDlg::SetWorkFolderForTests(const std::wstring& folder) { WorkFolderForTests() = folder; }
+std::wstring CArchiveListDlg::SetWorkFolderForTests(std::wstring folder) {
+  return std::exchange(WorkFolderForTests(), std::move(folder));
+}
 
 CArchiveListDlg::CArchiveListDlg(browser::BrowserOwner* owner, CSpiHost* host, HWND parent)
     : CBrowserFrame(IDD_ARCHIVE_LIST, IDC_ARCHIVE_LIST_VIEW, browser::BrowserKind::kArchive, owner, host, parent) {}

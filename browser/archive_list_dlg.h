@@ -40,7 +40,7 @@ class CArchiveListDlg : public browser::CBrowserFrame {
   // The work files go to <program folder>\ALBUM\; tests give a folder of
   // their own (with its trailing separator), or an empty text for the
   // program's.
-  static void SetWorkFolderForTests(const std::wstring& folder);
+  static std::wstring SetWorkFolderForTests(std::wstring folder);  // returns the one it replaces
 
  protected:
   const wchar_t* PreparationText() const override;

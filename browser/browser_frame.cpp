@@ -1,6 +1,7 @@
 #include "browser/browser_frame.h"
 
 #include <shellapi.h>
+#include <utility>
 
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
@@ -26,8 +27,8 @@ void SetBar(HWND bar, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void SetScreenBitsForTests(int bits) { g_screenBitsForTests = bits; }
-void SetHighContrastForTests(int state) { g_highContrastForTests = state; }
+int SetScreenBitsForTests(int bits) { return std::exchange(g_screenBitsForTests, bits); }
+int SetHighContrastForTests(int state) { return std::exchange(g_highContrastForTests, state); }
 
 COLORREF ListBackground() {
   bool high = g_highContrastForTests > 0;

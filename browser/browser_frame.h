@@ -35,12 +35,12 @@ enum class StdIcon { kParent, kFolder, kArchive, kNoThumbnail, kReportPicture };
 int StdIconId(StdIcon role, int edge);
 
 // Tests pretend other screen depths through this (0: the real one).
-void SetScreenBitsForTests(int bits);
+int SetScreenBitsForTests(int bits);  // returns the one it replaces
 // The lists' background: white, or the system's window colour while a
 // high-contrast theme is on. Tests pretend the theme through the seam
 // (1 on, 0 off, -1 the system's).
 COLORREF ListBackground();
-void SetHighContrastForTests(int state);
+int SetHighContrastForTests(int state);  // returns the one it replaces
 
 class CBrowserFrame : public ui::Dialog {
  public:

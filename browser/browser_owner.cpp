@@ -2,6 +2,8 @@
 
 #include "ui/progress_dlg.h"
 
+#include <utility>
+
 namespace browser {
 
 namespace {
@@ -11,7 +13,9 @@ ThumbProgressFactory& Factory() {
 }
 }  // namespace
 
-void SetThumbProgressFactory(ThumbProgressFactory factory) { Factory() = std::move(factory); }
+ThumbProgressFactory SetThumbProgressFactory(ThumbProgressFactory factory) {
+  return std::exchange(Factory(), std::move(factory));
+}
 
 std::unique_ptr<ThumbProgress> MakeDefaultThumbProgress(HWND parent) {
   if (Factory()) return Factory()(parent);

@@ -52,7 +52,7 @@ class ThumbProgressOf final : public ThumbProgress {
 using ThumbProgressFactory = std::function<std::unique_ptr<ThumbProgress>(HWND parent)>;
 // The progress window every owner uses unless it makes its own; without a
 // factory it is the window layer's CThumbProgressDlg.
-void SetThumbProgressFactory(ThumbProgressFactory factory);
+ThumbProgressFactory SetThumbProgressFactory(ThumbProgressFactory factory);  // returns the one it replaces
 std::unique_ptr<ThumbProgress> MakeDefaultThumbProgress(HWND parent);
 
 class BrowserOwner {

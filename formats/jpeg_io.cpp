@@ -412,7 +412,7 @@ int ReadJpegMemory(const uint8_t* data, size_t size, int sizeHint, uint8_t** dib
   return Decode(&r, dib);
 }
 
-void SetJpegAutoOrient(bool on) { gAutoOrient.store(on, std::memory_order_relaxed); }
+bool SetJpegAutoOrient(bool on) { return gAutoOrient.exchange(on, std::memory_order_relaxed); }
 bool JpegAutoOrient() { return gAutoOrient.load(std::memory_order_relaxed); }
 
 bool WriteJpegFile(const uint8_t* dib, const std::filesystem::path& path, int quality) {

@@ -32,7 +32,7 @@ int ReadJpegMemory(const uint8_t* data, size_t size, int sizeHint, uint8_t** dib
 // Whether the readers apply the Exif orientation: one switch for the whole
 // process, on unless turned off. The program sets it from its settings at
 // start-up; the decode tool from its command line.
-void SetJpegAutoOrient(bool on);
+bool SetJpegAutoOrient(bool on);  // returns the setting it replaces
 bool JpegAutoOrient();
 
 // Writes a canonical 24-bit DIB as a baseline JPEG of the given quality

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 uint32_t DibColorEntries(const DibHeader& h) {
   // Bit-field masks sit in front of the colour table when the header is the
@@ -297,4 +298,6 @@ uint64_t g_readLimit = kDibMaxBytes;
 }  // namespace
 
 uint64_t PictureReadLimit() { return g_readLimit; }
-void SetPictureReadLimit(uint64_t bytes) { g_readLimit = bytes ? std::min(bytes, kDibMaxBytes) : kDibMaxBytes; }
+uint64_t SetPictureReadLimit(uint64_t bytes) {
+  return std::exchange(g_readLimit, bytes ? std::min(bytes, kDibMaxBytes) : kDibMaxBytes);
+}

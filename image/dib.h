@@ -62,7 +62,7 @@ constexpr uint32_t kDibMaxHeaderSize = 1024;
 // limit above unless lowered (the fuzz harness lowers it so that headers
 // claiming huge pictures stay cheap to try). 0 restores the default.
 uint64_t PictureReadLimit();
-void SetPictureReadLimit(uint64_t bytes);
+uint64_t SetPictureReadLimit(uint64_t bytes);  // returns the limit it replaces
 
 // Bytes per row, padded to whole 32-bit words. 64-bit so it never overflows.
 constexpr uint64_t DibStride(int64_t width, unsigned bitCount) {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <cwchar>
 #include <string>
+#include <utility>
 
 #include "settings/album_name.h"
 
@@ -91,7 +92,9 @@ PathCandidates SystemPathCandidates() {
   return PathCandidates{WindowsFolder(), WithoutBackslash(ProgramFolder()), LocalDataFolder()};
 }
 
-void SetPathCandidatesForTest(const PathCandidates* candidates) { g_testCandidates = candidates; }
+const PathCandidates* SetPathCandidatesForTest(const PathCandidates* candidates) {
+  return std::exchange(g_testCandidates, candidates);
+}
 
 PathCandidates CurrentPathCandidates() { return g_testCandidates ? *g_testCandidates : SystemPathCandidates(); }
 

@@ -52,7 +52,7 @@ PathCandidates SystemPathCandidates();
 bool FillProgramPathsFrom(ProgramPaths* paths, const SYSTEMTIME& now, const PathCandidates& candidates);
 // Test seam: FillProgramPaths uses these candidates instead of the
 // system's while set (null restores the system's).
-void SetPathCandidatesForTest(const PathCandidates* candidates);
+const PathCandidates* SetPathCandidatesForTest(const PathCandidates* candidates);  // returns the one it replaces
 // The candidates FillProgramPaths uses now: the test's while set, else the
 // system's.
 PathCandidates CurrentPathCandidates();

@@ -1,5 +1,7 @@
 #include "ui/app.h"
 
+#include <utility>
+
 namespace ui {
 namespace {
 HINSTANCE g_instance = nullptr;
@@ -39,7 +41,8 @@ LRESULT CALLBACK FilterHook(int code, WPARAM removing, LPARAM lp) {
 }
 }  // namespace
 
-void SetMessageFilter(MessageFilter filter) {
+MessageFilter SetMessageFilter(MessageFilter filter) {
+  const MessageFilter previous = g_filter;
   g_filter = filter;
   if (filter && !g_filterHook) {
     g_filterHook = SetWindowsHookExW(WH_GETMESSAGE, FilterHook, nullptr, GetCurrentThreadId());
@@ -47,6 +50,7 @@ void SetMessageFilter(MessageFilter filter) {
     UnhookWindowsHookEx(g_filterHook);
     g_filterHook = nullptr;
   }
+  return previous;
 }
 
 int RunMessageLoop() {
@@ -70,7 +74,7 @@ void StopTimer(HWND hwnd, UINT_PTR id) {
   else KillTimer(hwnd, id);
 }
 
-void SetTimerHook(TimerHook* hook) { g_timerHook = hook; }
+TimerHook* SetTimerHook(TimerHook* hook) { return std::exchange(g_timerHook, hook); }
 
 std::wstring LoadString(UINT id) {
   const wchar_t* text = nullptr;

@@ -25,7 +25,7 @@ void OnWindowGone(HWND hwnd);
 // It returns true when the message was consumed; the loop that took the
 // message then sees a WM_NULL. Null removes the filter.
 using MessageFilter = bool (*)(MSG* msg);
-void SetMessageFilter(MessageFilter filter);
+MessageFilter SetMessageFilter(MessageFilter filter);  // returns the one it replaces
 
 // Runs the thread's message loop until WM_QUIT; returns its exit code.
 int RunMessageLoop();
@@ -42,7 +42,7 @@ class TimerHook {
   virtual void OnStart(HWND hwnd, UINT_PTR id, UINT millis) = 0;
   virtual void OnStop(HWND hwnd, UINT_PTR id) = 0;
 };
-void SetTimerHook(TimerHook* hook);
+TimerHook* SetTimerHook(TimerHook* hook);  // returns the one it replaces
 
 // Loads a string of the string table.
 std::wstring LoadString(UINT id);

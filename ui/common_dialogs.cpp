@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -21,7 +22,7 @@ FontHook& TheFontHook() {
 }
 }  // namespace
 
-void SetColourHook(ColourHook hook) { TheColourHook() = std::move(hook); }
+ColourHook SetColourHook(ColourHook hook) { return std::exchange(TheColourHook(), std::move(hook)); }
 
 bool ChooseColour(ColourRequest& request) {
   if (TheColourHook()) return TheColourHook()(request);
@@ -44,7 +45,7 @@ bool ChooseColour(HWND owner, COLORREF* colour) {
   return true;
 }
 
-void SetSaveFileHook(SaveFileHook hook) { TheSaveFileHook() = std::move(hook); }
+SaveFileHook SetSaveFileHook(SaveFileHook hook) { return std::exchange(TheSaveFileHook(), std::move(hook)); }
 
 bool ChooseSaveFile(SaveFileRequest& request) {
   request.failed = false;
@@ -83,7 +84,7 @@ bool ChooseSaveFile(SaveFileRequest& request) {
   return true;
 }
 
-void SetFontHook(FontHook hook) { TheFontHook() = std::move(hook); }
+FontHook SetFontHook(FontHook hook) { return std::exchange(TheFontHook(), std::move(hook)); }
 
 bool ChooseScreenFont(FontRequest& request) {
   if (TheFontHook()) return TheFontHook()(request);

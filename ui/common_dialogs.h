@@ -26,7 +26,7 @@ struct ColourRequest {
 };
 bool ChooseColour(ColourRequest& request);
 using ColourHook = std::function<bool(ColourRequest&)>;
-void SetColourHook(ColourHook hook);
+ColourHook SetColourHook(ColourHook hook);  // each returns the one it replaces
 
 // Shorthand for the usual case: true and *colour changed after OK.
 bool ChooseColour(HWND owner, COLORREF* colour);
@@ -50,7 +50,7 @@ struct SaveFileRequest {
 };
 bool ChooseSaveFile(SaveFileRequest& request);
 using SaveFileHook = std::function<bool(SaveFileRequest&)>;
-void SetSaveFileHook(SaveFileHook hook);
+SaveFileHook SetSaveFileHook(SaveFileHook hook);
 
 // The font chooser (ChooseFontW) over the screen's fonts, preset with
 // `font`; after OK `font` holds the choice (lfHeight negative: the character
@@ -61,6 +61,6 @@ struct FontRequest {
 };
 bool ChooseScreenFont(FontRequest& request);
 using FontHook = std::function<bool(FontRequest&)>;
-void SetFontHook(FontHook hook);
+FontHook SetFontHook(FontHook hook);
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 #include <shlobj.h>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -20,7 +21,7 @@ int CALLBACK BrowseCallback(HWND hwnd, UINT msg, LPARAM, LPARAM data) {
 }
 }  // namespace
 
-void SetFolderChoiceHook(FolderChoiceHook hook) { Hook() = std::move(hook); }
+FolderChoiceHook SetFolderChoiceHook(FolderChoiceHook hook) { return std::exchange(Hook(), std::move(hook)); }
 
 bool ChooseFolder(HWND owner, const std::wstring& title, const std::wstring& initial, std::wstring* chosen) {
   if (Hook()) return Hook()(FolderChoiceCall{owner, title, initial}, chosen);

@@ -21,6 +21,6 @@ bool ChooseFolder(HWND owner, const std::wstring& title, const std::wstring& ini
 
 // While a hook is set no dialog is shown: the hook's answer is used.
 using FolderChoiceHook = std::function<bool(const FolderChoiceCall& call, std::wstring* chosen)>;
-void SetFolderChoiceHook(FolderChoiceHook hook);
+FolderChoiceHook SetFolderChoiceHook(FolderChoiceHook hook);  // returns the one it replaces
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/message_box.h"
 
+#include <utility>
+
 namespace ui {
 namespace {
 MessageBoxHook& Hook() {
@@ -9,7 +11,7 @@ MessageBoxHook& Hook() {
 constexpr const wchar_t* kLinePadding = L"        ";
 }  // namespace
 
-void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) { return std::exchange(Hook(), std::move(hook)); }
 MessageBoxHook CurrentMessageBoxHook() { return Hook(); }
 
 std::wstring WidenLines(const std::wstring& text) {

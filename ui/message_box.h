@@ -30,7 +30,7 @@ struct MessageBoxCall {
 };
 using MessageBoxHook = std::function<int(const MessageBoxCall&)>;
 // While a hook is set, no box is shown: the hook's result is the answer.
-void SetMessageBoxHook(MessageBoxHook hook);
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);  // returns the one it replaces
 // The hook now set (empty when none), to put back after a temporary one.
 MessageBoxHook CurrentMessageBoxHook();
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <vector>
+#include <utility>
 
 #include "album/win/album_win.h"
 #include "album/compose.h"
@@ -407,4 +408,4 @@ GenerationReport GenerateAlbum(HWND editor, CImagePanelDlg* const* panels, int c
   return run.Run();
 }
 
-void SetGenerationFaultForTest(GenerationFault fault) { g_fault = fault; }
+GenerationFault SetGenerationFaultForTest(GenerationFault fault) { return std::exchange(g_fault, fault); }

@@ -51,4 +51,4 @@ enum class GenerationFault {
   kBitsCopy,
 };
 // Test seam: the named step fails as if the system had refused it.
-void SetGenerationFaultForTest(GenerationFault fault);
+GenerationFault SetGenerationFaultForTest(GenerationFault fault);  // returns the one it replaces

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "calendar/arrange.h"
 #include "calendar/win/arrange_commands.h"
@@ -78,8 +79,10 @@ std::vector<int> BottomToTop(const std::unique_ptr<CCalendarPanelDlg> (&slots)[k
 
 }  // namespace
 
-void SetCalendarEditorDialogs(const CalendarEditorDialogs& dialogs) { g_dialogs = dialogs; }
-void SetCalendarBackgroundMaker(BackgroundMaker maker) { g_backgroundMaker = maker; }
+CalendarEditorDialogs SetCalendarEditorDialogs(CalendarEditorDialogs dialogs) {
+  return std::exchange(g_dialogs, std::move(dialogs));
+}
+BackgroundMaker SetCalendarBackgroundMaker(BackgroundMaker maker) { return std::exchange(g_backgroundMaker, maker); }
 
 CalendarStyle LoadCalendarStyleSettings() {
   CalendarStyle s = DefaultCalendarStyle();

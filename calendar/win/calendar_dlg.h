@@ -32,7 +32,7 @@ struct CalendarEditorDialogs {
   // Year-and-month dialog; IDOK with the choice in *year, *month.
   INT_PTR (*yearMonth)(HWND owner, int* year, int* month) = nullptr;
 };
-void SetCalendarEditorDialogs(const CalendarEditorDialogs& dialogs);
+CalendarEditorDialogs SetCalendarEditorDialogs(CalendarEditorDialogs dialogs);  // returns the ones it replaces
 
 // The style as the settings hold it, every value within its limits (face
 // name at most 79 characters, size 8 to 120, margins 0 to 100, pattern 0 to
@@ -43,7 +43,7 @@ void SaveCalendarStyleSettings(const CalendarStyle& style);
 // The background the editor opens with: PrepareBackground unless a test
 // sets its own maker (null restores it). Returns the packed DIB and its size.
 using BackgroundMaker = uint8_t* (*)(HWND owner, size_t* bytes);
-void SetCalendarBackgroundMaker(BackgroundMaker maker);
+BackgroundMaker SetCalendarBackgroundMaker(BackgroundMaker maker);  // returns the one it replaces
 
 class CCalendarDlg : public ui::Dialog {
  public:

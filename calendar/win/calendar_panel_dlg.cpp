@@ -1,6 +1,7 @@
 #include "calendar/win/calendar_panel_dlg.h"
 
 #include <windowsx.h>
+#include <utility>
 
 #include "calendar/background_layout.h"
 #include "calendar/win/background.h"
@@ -13,7 +14,7 @@ namespace {
 bool g_copyFault = false;
 }  // namespace
 
-void SetCalendarPictureCopyFaultForTest(bool fail) { g_copyFault = fail; }
+bool SetCalendarPictureCopyFaultForTest(bool fail) { return std::exchange(g_copyFault, fail); }
 
 uint8_t* ComposeCalendarWindow(const uint8_t* background, const uint8_t* calendar, RECT at, ColorRef key,
                                bool plain, bool framed, ColorRef frame) {

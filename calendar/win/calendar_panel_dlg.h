@@ -36,7 +36,7 @@ uint8_t* ComposeCalendarWindow(const uint8_t* background, const uint8_t* calenda
 
 // Test seam: copying a restyled calendar's new picture fails, as it would
 // when memory is short.
-void SetCalendarPictureCopyFaultForTest(bool fail);
+bool SetCalendarPictureCopyFaultForTest(bool fail);  // returns the setting it replaces
 
 class CCalendarPanelDlg : public ui::Dialog {
  public:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "calendar/background_layout.h"
 #include "calendar/lunar.h"
@@ -172,7 +173,9 @@ uint8_t* Refuse(HWND owner, const wchar_t* text) {
 
 }  // namespace
 
-void SetCalendarRandom(std::function<int()> next) { RandomSource() = std::move(next); }
+std::function<int()> SetCalendarRandom(std::function<int()> next) {
+  return std::exchange(RandomSource(), std::move(next));
+}
 
 HFONT CreateCalendarFont(const CalendarStyle& style, int height) {
   // The stored face name is padded with blanks, which no face name has.

@@ -38,4 +38,4 @@ uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& ho
 
 // The generator of key colours (numbers 0 to 32767); rand() unless a test
 // sets its own. An empty function restores rand().
-void SetCalendarRandom(std::function<int()> next);
+std::function<int()> SetCalendarRandom(std::function<int()> next);  // returns the one it replaces

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "calendar/holiday_file.h"
 #include "calendar/win/holiday_file_win.h"
@@ -48,7 +49,7 @@ class NoBoxes {
 
 }  // namespace
 
-void SetCalendarClockForTest(CalendarClock clock) { g_clock = clock; }
+CalendarClock SetCalendarClockForTest(CalendarClock clock) { return std::exchange(g_clock, clock); }
 
 void CalendarNow(int* year, int* month) {
   if (g_clock) {

@@ -36,7 +36,7 @@ bool LoadCalendarArrangement(SavedArrangement* out);
 
 // The local clock's year and month; a test sets its own (null restores it).
 using CalendarClock = void (*)(int* year, int* month);
-void SetCalendarClockForTest(CalendarClock clock);
+CalendarClock SetCalendarClockForTest(CalendarClock clock);  // returns the one it replaces
 void CalendarNow(int* year, int* month);
 
 // Size and last-write time of a file; false when it cannot be read.

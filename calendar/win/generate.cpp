@@ -1,6 +1,7 @@
 #include "calendar/win/generate.h"
 
 #include <commctrl.h>
+#include <utility>
 
 #include "calendar/background_layout.h"
 #include "calendar/win/calendar_render.h"
@@ -116,8 +117,7 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
   return true;
 }
 
-void SetCalendarWallpaperApplierForTest(WallpaperApplier apply) { g_apply = apply; }
-
+WallpaperApplier SetCalendarWallpaperApplierForTest(WallpaperApplier apply) { return std::exchange(g_apply, apply); }
 bool WriteCalendarWallpaperQuietly(CDib& background, const std::vector<PlacedCalendar>& calendars,
                                    const HolidayTable& holidays, bool frames, const std::filesystem::path& file) {
   const DibBlock picture(ComposeCalendarWallpaper(nullptr, background, calendars, holidays, frames));

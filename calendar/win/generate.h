@@ -46,4 +46,4 @@ bool WriteCalendarWallpaperQuietly(CDib& background, const std::vector<PlacedCal
 // unless set; null restores it). The system's refusal cannot be brought
 // about from a test otherwise.
 using WallpaperApplier = bool (*)(const wchar_t* path, int display);
-void SetCalendarWallpaperApplierForTest(WallpaperApplier apply);
+WallpaperApplier SetCalendarWallpaperApplierForTest(WallpaperApplier apply);  // returns the one it replaces

@@ -16,6 +16,7 @@
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/installed.h"
 
 namespace {
 
@@ -178,7 +179,6 @@ class ExifTest : public ::testing::Test {
                    std::to_string(std::random_device{}()));
   }
   void TearDown() override {
-    SetJpegAutoOrient(true);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -188,6 +188,7 @@ class ExifTest : public ::testing::Test {
     out->result = ReadJpegFile(path, hint, out->dib.out());
   }
   std::string dir_;
+  testkit::Installed<SetJpegAutoOrient> orient_{true};
 };
 
 TEST_F(ExifTest, EveryOrientationStandsUprightInBothByteOrders) {
@@ -224,7 +225,7 @@ TEST_F(ExifTest, SwitchedOffKeepsTheStoredPicture) {
   const Picture up = Upright(64, 32);
   const Picture stored = Stored(up, 6);
   const Bytes jpeg = Splice(EncodeJpeg(stored), OrientationBlock(true, 6));
-  SetJpegAutoOrient(false);
+  orient_.Replace(false);
   ReadDib got;
   ReadFile(jpeg, 0, &got);
   ASSERT_GT(got.result, 0);

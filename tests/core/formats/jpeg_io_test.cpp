@@ -15,6 +15,7 @@
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/installed.h"
 
 namespace {
 
@@ -409,7 +410,7 @@ TEST_F(JpegIoTest, PicturesOverTheReadLimitAreRefused) {
   s.height = 240;  // 230 kB once read
   s.samples.assign(size_t(320) * 240 * 3, 90);
   const std::vector<uint8_t> big = EncodeJpeg(s);
-  SetPictureReadLimit(200 << 10);
+  testkit::Installed<SetPictureReadLimit> limit{200 << 10};
   ReadDib refused;
   Read(big, 0, &refused);
   EXPECT_EQ(refused.result, kJpegCannotDecode);
@@ -418,7 +419,7 @@ TEST_F(JpegIoTest, PicturesOverTheReadLimitAreRefused) {
   ReadDib reduced;
   Read(big, 160, &reduced);
   EXPECT_GT(reduced.result, 0);
-  SetPictureReadLimit(0);
+  limit.Restore();
   ReadDib again;
   Read(big, 0, &again);
   EXPECT_EQ(again.result, int(40 + DibStride(320, 24) * 240));

@@ -14,6 +14,7 @@
 #include "image/dib_block.h"
 #include "image/file_io.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/installed.h"
 
 namespace {
 
@@ -524,7 +525,7 @@ TEST_F(PngIoTest, PicturesOverTheReadLimitAreRefused) {
   s.height = 300;  // 270 kB once read
   s.samples = RgbSamples(RandomPicture(300, 300, 5), 8);
   const std::vector<uint8_t> big = EncodePng(s);
-  SetPictureReadLimit(200 << 10);
+  testkit::Installed<SetPictureReadLimit> limit{200 << 10};
   ReadDib refused;
   EXPECT_EQ(ReadPngMemory(big.data(), big.size(), refused.dib.out()), kPngCannotDecode);
   EXPECT_EQ(refused.dib.get(), nullptr);
@@ -533,7 +534,7 @@ TEST_F(PngIoTest, PicturesOverTheReadLimitAreRefused) {
   const std::vector<uint8_t> small = EncodePng(s);
   ReadDib fine;
   EXPECT_EQ(ReadPngMemory(small.data(), small.size(), fine.dib.out()), int(40 + 24 * 8));
-  SetPictureReadLimit(0);
+  limit.Restore();
   ReadDib again;
   EXPECT_EQ(ReadPngMemory(big.data(), big.size(), again.dib.out()), int(40 + DibStride(300, 24) * 300));
 }

@@ -8,6 +8,7 @@
 #include "image/dib.h"
 #include "image/dib_image.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/installed.h"
 
 namespace {
 
@@ -193,11 +194,8 @@ class BmpReadTest : public BmpFileTest {
   }
 };
 
-// Restores the default read limit however the test ends.
-struct ReadLimit {
-  explicit ReadLimit(uint64_t bytes) { SetPictureReadLimit(bytes); }
-  ~ReadLimit() { SetPictureReadLimit(0); }
-};
+// Restores the read limit however the test ends.
+using ReadLimit = testkit::Installed<SetPictureReadLimit>;
 
 std::vector<uint8_t> Claim(int32_t width, int32_t height, uint16_t bits, uint32_t compression, size_t bitsHeld) {
   BmpSpec s;

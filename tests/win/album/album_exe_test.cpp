@@ -21,46 +21,14 @@
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/process_win.h"
+#include "tests/support/registry_win.h"
 #include "tests/support/remote_memory_win.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/shell_desktop_win.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr DWORD kWait = 15000;
-
-// The program's whole settings tree, moved aside for the test so that the
-// program starts from its defaults, and put back afterwards.
-class SettingsAside {
- public:
-  SettingsAside() : root_(CSettingIO::RootKey()), aside_(root_ + L" (album program test)") {
-    RegDeleteTreeW(HKEY_CURRENT_USER, aside_.c_str());
-    moved_ = Copy(root_, aside_);
-    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
-  }
-  ~SettingsAside() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
-    if (moved_ && Copy(aside_, root_)) RegDeleteTreeW(HKEY_CURRENT_USER, aside_.c_str());
-  }
-  SettingsAside(const SettingsAside&) = delete;
-  SettingsAside& operator=(const SettingsAside&) = delete;
-
- private:
-  static bool Copy(const std::wstring& from, const std::wstring& to) {
-    HKEY source, target;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, from.c_str(), 0, KEY_READ, &source) != ERROR_SUCCESS) return false;
-    bool ok = RegCreateKeyExW(HKEY_CURRENT_USER, to.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target,
-                              nullptr) == ERROR_SUCCESS;
-    if (ok) {
-      ok = RegCopyTreeW(source, nullptr, target) == ERROR_SUCCESS;
-      RegCloseKey(target);
-    }
-    RegCloseKey(source);
-    return ok;
-  }
-  std::wstring root_, aside_;
-  bool moved_ = false;
-};
 
 // The program's picture panels: shown pop-up dialogs without a caption or
 // any control (progress windows have their bars).
@@ -132,8 +100,8 @@ class AlbumProgramTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  SettingsAside settings_;
-  testdesk::WallpaperGuard wallpaper_;
+  testkit::SettingsAside settings_;  // the program starts from its defaults
+  testkit::WallpaperGuard wallpaper_;
   fs::path dir_, exe_;
   std::vector<fs::path> pictures_;
   std::vector<fs::path> newWallpaperFiles_;
@@ -176,7 +144,7 @@ TEST_F(AlbumProgramTest, TwoDroppedPicturesBecomeAnAlbumTheWallpaperAndARowOfThe
   std::wstring registered;
   EXPECT_TRUE(WaitFor(
       [&] {
-        registered = testdesk::ReadText(kDesktopKey, L"Wallpaper");
+        registered = testkit::ReadText(kDesktopKey, L"Wallpaper");
         const std::wstring end = Lower(std::wstring(L"\\") + kWallpaperFileName);
         const std::wstring r = Lower(registered);
         return r.size() >= end.size() && r.compare(r.size() - end.size(), end.size(), end) == 0;
@@ -185,8 +153,8 @@ TEST_F(AlbumProgramTest, TwoDroppedPicturesBecomeAnAlbumTheWallpaperAndARowOfThe
       << "the wallpaper was not set";
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(editor); }, kWait)) << "the editor closes once the album is made";
   EXPECT_TRUE(PanelsOf(program.Pid()).empty()) << "the panels go with the editor";
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"WallpaperStyle"), L"0");
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"WallpaperStyle"), L"0");
 
   const std::vector<fs::path> albums = AlbumsIn(dir_ / "bin" / "ALBUM");
   ASSERT_EQ(albums.size(), 1u) << "one album in the program's album folder";

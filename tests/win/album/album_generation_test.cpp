@@ -21,8 +21,9 @@
 #include "loader/spi_host_win.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/installed.h"
 #include "tests/win/album/album_test_support.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/shell_desktop_win.h"
 #include "tests/win/desktop/monitor_fixtures.h"
 
 namespace {
@@ -62,12 +63,11 @@ class GenerationTest : public ::testing::Test {
     fs::create_directories(root_ / "program");
     candidates_.windowsFolder = (root_ / "windows").wstring();
     candidates_.programFolder = (root_ / "program").wstring();
-    SetPathCandidatesForTest(&candidates_);
     CSettingIO io;
     io.Write(settings::kKabeHokanFlg, 0);
     io.Write(settings::kGraphHokanFlg, 0);
     io.Write(settings::kWakuSize, 0);
-    testdesk::RegisterPlainClass(L"PsGenerationEditor");
+    testkit::RegisterPlainClass(L"PsGenerationEditor");
     // Visible, so that closing the title dialog activates it and no panel
     // takes the focus (which would restack it to the front).
     editor_ = CreateWindowExW(0, L"PsGenerationEditor", L"editor", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
@@ -78,8 +78,6 @@ class GenerationTest : public ::testing::Test {
   void TearDown() override {
     panels_.clear();
     DestroyWindow(editor_);
-    SetGenerationFaultForTest(GenerationFault::kNone);
-    SetPathCandidatesForTest(nullptr);
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -135,23 +133,24 @@ class GenerationTest : public ::testing::Test {
       ASSERT_TRUE(WriteBmpFile(file, pic, size_t(DibPackedSize(*DibHead(pic)))));
       DibFree(pic);
     }
-    testdesk::WriteText(kDesktopKey, L"Wallpaper", pic ? file.wstring() : L"");
-    testdesk::WriteText(kDesktopKey, L"TileWallpaper", tile);
-    testdesk::WriteText(kDesktopKey, L"WallpaperStyle", style);
-    testdesk::WriteText(kDesktopKey, L"WallpaperOriginX", ox);
-    testdesk::WriteText(kDesktopKey, L"WallpaperOriginY", oy);
-    testdesk::WriteText(kDesktopKey, L"Pattern", pattern);
+    testkit::WriteText(kDesktopKey, L"Wallpaper", pic ? file.wstring() : L"");
+    testkit::WriteText(kDesktopKey, L"TileWallpaper", tile);
+    testkit::WriteText(kDesktopKey, L"WallpaperStyle", style);
+    testkit::WriteText(kDesktopKey, L"WallpaperOriginX", ox);
+    testkit::WriteText(kDesktopKey, L"WallpaperOriginY", oy);
+    testkit::WriteText(kDesktopKey, L"Pattern", pattern);
   }
 
   struct Ignored : PanelEditor {
     void PanelCommand(int) override {}
   } ignored_;
-  testdesk::WallpaperGuard wallpaper_;
-  testdesk::SettingsGuard settings_{{settings::kKabeHokanFlg.key, settings::kGraphHokanFlg.key,
+  testkit::WallpaperGuard wallpaper_;
+  testkit::SettingsGuard settings_{{settings::kKabeHokanFlg.key, settings::kGraphHokanFlg.key,
                                      settings::kWakuSize.key, settings::kDtPaneModeWp.key}};
   album_test::Messages messages_;
   fs::path root_;
   PathCandidates candidates_;
+  testkit::Installed<SetPathCandidatesForTest> paths_{&candidates_};
   HWND editor_ = nullptr;
   CSpiHost host_;
   std::vector<std::unique_ptr<CImagePanelDlg>> panels_;
@@ -324,7 +323,7 @@ TEST_F(GenerationTest, SuccessWritesTheAlbumSetsItAsWallpaperAndEndsAtTheLastSte
   EXPECT_EQ(Albums().size(), 1u);
   // The wallpaper is the album's picture, written into the Windows folder.
   const fs::path bmp = root_ / "windows" / "Parlourscape.BMP";
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"Wallpaper"), bmp.wstring());
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"Wallpaper"), bmp.wstring());
   CDib check;
   ASSERT_TRUE(check.LoadBmpFile(bmp, 0, nullptr));
   EXPECT_EQ(PixelAt(check.GetDib(), 10, 20), kRed);
@@ -371,12 +370,12 @@ TEST_F(GenerationTest, NoPicturesAndACancelledTitleWriteNothing) {
     EXPECT_EQ(messages_.texts[0], L"没有任何图像…(；；)");
   }
   Solid(10, 10, 0, 0, kRed, 1);
-  const std::wstring wallpaperBefore = testdesk::ReadText(kDesktopKey, L"Wallpaper");
+  const std::wstring wallpaperBefore = testkit::ReadText(kDesktopKey, L"Wallpaper");
   const GenerationReport r = Generate(Colour(kBlue), L"x", false);
   EXPECT_EQ(r.result, GenerateResult::kCancelled);
   EXPECT_TRUE(Albums().empty());
   EXPECT_EQ(messages_.texts.size(), 1u);
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"Wallpaper"), wallpaperBefore);
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"Wallpaper"), wallpaperBefore);
   EXPECT_TRUE(panels_[0]->path[0]);
 }
 
@@ -452,7 +451,7 @@ TEST_F(GenerationTest, FailuresBeforeTheAlbumIsCompleteLeaveNoFileAndKeepThePane
          const fs::path junk = t.root_ / "junk.bin";
          WriteFileBytes(junk.string(), std::vector<uint8_t>(100, 0x33));
          t.SetCurrentWallpaper(nullptr, L"0", L"0", L"", L"");
-         testdesk::WriteText(kDesktopKey, L"Wallpaper", junk.wstring());
+         testkit::WriteText(kDesktopKey, L"Wallpaper", junk.wstring());
          return OnWallpaper(1);
        },
        GenerationFault::kNone,
@@ -471,9 +470,10 @@ TEST_F(GenerationTest, FailuresBeforeTheAlbumIsCompleteLeaveNoFileAndKeepThePane
     Solid(50, 40, 10, 10, kRed, 1);
     Solid(30, 30, 20, 20, kGreen, 2);
     const AlbumBackground back = c.arrange(*this);
-    SetGenerationFaultForTest(c.fault);
-    const GenerationReport r = Generate(back);
-    SetGenerationFaultForTest(GenerationFault::kNone);
+    const GenerationReport r = [&] {
+      testkit::Installed<SetGenerationFaultForTest> fault{c.fault};
+      return Generate(back);
+    }();
     EXPECT_EQ(r.result, GenerateResult::kFailed);
     ASSERT_EQ(messages_.texts.size(), 1u);
     EXPECT_EQ(messages_.texts[0], c.message);

@@ -22,9 +22,11 @@
 #include "image/dib.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/installed.h"
 #include "tests/win/app/tray_frame.h"
 #include "tests/win/album/album_test_support.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/shell_desktop_win.h"
 #include "ui/app.h"
 #include "ui/dpi.h"
 
@@ -43,7 +45,6 @@ class EditorTest : public ::testing::Test {
     fs::create_directories(root_ / "pictures");
     candidates_.windowsFolder = (root_ / "windows").wstring();
     candidates_.programFolder = (root_ / "program").wstring();
-    SetPathCandidatesForTest(&candidates_);
     CSettingIO io;
     io.Write(settings::kBackMode, 0);
     io.Write(settings::kBackColor, int(RGB(0, 0, 255)));
@@ -58,7 +59,6 @@ class EditorTest : public ::testing::Test {
   void TearDown() override {
     editor_.reset();
     ui::SetMainWindow(previousMain_);
-    SetPathCandidatesForTest(nullptr);
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -85,16 +85,17 @@ class EditorTest : public ::testing::Test {
     return out;
   }
 
-  testdesk::WallpaperGuard wallpaper_;
-  testdesk::SettingsGuard settings_{{settings::kBackMode.key, settings::kBackColor.key, settings::kWakuSize.key,
+  testkit::WallpaperGuard wallpaper_;
+  testkit::SettingsGuard settings_{{settings::kBackMode.key, settings::kBackColor.key, settings::kWakuSize.key,
                                      settings::kGraphHokanFlg.key, settings::kDirListNewWindow.key,
                                      settings::kDirListSeparateMode.key, settings::kTentativeMoveSize.key,
                                      settings::kSpiFold.key, settings::kDirListReportMode.key}};
-  testdesk::RegistryGuard placement_{CSettingIO::RootKey() + L"\\" + settings::kSystemData,
+  testkit::RegistryGuard placement_{CSettingIO::RootKey() + L"\\" + settings::kSystemData,
                                      {settings::kInputWindowData, settings::kDirListWindowData}};
   album_test::Messages messages_;
   fs::path root_;
   PathCandidates candidates_;
+  testkit::Installed<SetPathCandidatesForTest> paths_{&candidates_};
   HWND previousMain_ = nullptr;
   std::unique_ptr<CAlbumInputDlg> editor_;
 };
@@ -258,7 +259,7 @@ TEST_F(EditorTest, FoldersOpenBrowserWindows) {
 
 TEST_F(EditorTest, BrowserBuildsGetAProgressWindowWithoutAnInstalledFactory) {
   Open();
-  browser::SetThumbProgressFactory(nullptr);
+  testkit::Installed<browser::SetThumbProgressFactory> none{nullptr};
   std::unique_ptr<browser::ThumbProgress> p = editor_->CreateThumbProgress(editor_->hwnd());
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(IsWindow(p->Window()));
@@ -311,7 +312,7 @@ TEST_F(EditorTest, ToolbarFollowsThePanelsAndBusyPanelsBlockEverything) {
   Command(IDOK);
   ModalAnswer back(L"背景设置", [](HWND d) { album_test::Click(d, IDCANCEL); });
   Command(IDC_ALBUM_BACK_BUTTON);
-  testdesk::Pump(20);
+  testkit::Pump();  // the posted answers are handed out and find no dialog
   EXPECT_FALSE(title.answered);
   EXPECT_FALSE(back.answered);
   EXPECT_TRUE(Albums().empty());
@@ -371,13 +372,7 @@ TEST_F(EditorTest, EscAsksBeforeDroppingTheAlbumAndClosingStoresThePlacement) {
   Open();
   editor_->AddPicture(Picture(L"a.bmp").c_str());
   HWND panel = editor_->Panel(0).hwnd();
-  std::vector<int> answers{IDNO, IDYES};
-  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& call) {
-    messages_.texts.push_back(call.text);
-    const int a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  });
+  messages_.answers = {IDNO, IDYES};
   Command(IDCANCEL);
   EXPECT_TRUE(IsWindow(editor_->hwnd()));
   EXPECT_TRUE(IsWindow(panel));
@@ -430,8 +425,8 @@ TEST(AlbumEditorTray, NewAlbumOpensTheEditorAsMainWindowAndClosingEndsWithOk) {
   traytest::TrayLog log;
   traytest::TestFrame* frame = traytest::StartFrame(&log);
   ASSERT_NE(frame, nullptr);
-  testdesk::SettingsGuard settings{{settings::kSpiFold.key}};
-  testdesk::RegistryGuard placement{CSettingIO::RootKey() + L"\\" + settings::kSystemData,
+  testkit::SettingsGuard settings{{settings::kSpiFold.key}};
+  testkit::RegistryGuard placement{CSettingIO::RootKey() + L"\\" + settings::kSystemData,
                                     {settings::kInputWindowData}};
   album_test::Messages messages;
   frame->realWindows = true;

@@ -28,10 +28,12 @@
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/installed.h"
 #include "tests/support/job_watch_win.h"
+#include "tests/support/message_recorder_win.h"
 #include "tests/win/album/album_test_support.h"
 #include "tests/win/app/tray_frame.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/shell_desktop_win.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
 #include "ui/message_box.h"
@@ -59,7 +61,6 @@ class AlbumListTest : public ::testing::Test {
                              std::to_string(std::random_device{}())));
     for (const char* sub : {"win", "prog", "local", "out"}) fs::create_directories(root_ / sub);
     candidates_ = {(root_ / "win").wstring(), (root_ / "prog").wstring(), (root_ / "local").wstring()};
-    SetPathCandidatesForTest(&candidates_);
     ProgramPaths paths;
     ASSERT_TRUE(FillProgramPaths(&paths));
     albumFolder_ = paths.albumFolder;
@@ -69,21 +70,11 @@ class AlbumListTest : public ::testing::Test {
     standIn_ =
         CreateWindowExW(0, L"STATIC", L"stand-in main", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     ui::SetMainWindow(standIn_);
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& call) {
-      boxes.push_back(call);
-      if (answers.empty()) return IDOK;
-      const int a = answers.front();
-      answers.pop_front();
-      return a;
-    });
   }
   void TearDown() override {
     dlg_.reset();
-    ui::SetSaveFileHook(nullptr);
-    ui::SetMessageBoxHook(nullptr);
     ui::SetMainWindow(previousMain_);
     DestroyWindow(standIn_);
-    SetPathCandidatesForTest(nullptr);
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -189,7 +180,7 @@ class AlbumListTest : public ::testing::Test {
   }
   // Answers the save dialog with `path` and `type`, keeping the request.
   void AnswerSave(std::wstring path, int type) {
-    ui::SetSaveFileHook([this, path, type](ui::SaveFileRequest& r) {
+    save_.Replace([this, path, type](ui::SaveFileRequest& r) {
       saveRequests.push_back(r);
       r.path = path;
       r.filterIndex = type;
@@ -198,22 +189,25 @@ class AlbumListTest : public ::testing::Test {
   }
   std::wstring Out(const std::wstring& name) const { return (root_ / "out").wstring() + L"\\" + name; }
 
-  testdesk::WallpaperGuard wallpaperGuard_;
-  testdesk::SettingsGuard settingsGuard_{{settings::kPreviewMode.key, settings::kAlbumPrevHokan.key,
+  testkit::WallpaperGuard wallpaperGuard_;
+  testkit::SettingsGuard settingsGuard_{{settings::kPreviewMode.key, settings::kAlbumPrevHokan.key,
                                           settings::kAlbumSortSw.key, settings::kAlbumSortIndex.key,
                                           settings::kSaveDefaultPath.key, settings::kSaveFilterIndex.key,
                                           settings::kJpegQuality.key}};
-  testdesk::RegistryGuard placementGuard_{CSettingIO::RootKey() + L"\\" + settings::kSystemData,
+  testkit::RegistryGuard placementGuard_{CSettingIO::RootKey() + L"\\" + settings::kSystemData,
                                           {settings::kAlbumWindowData}};
   fs::path root_;
   PathCandidates candidates_;
+  testkit::Installed<SetPathCandidatesForTest> paths_{&candidates_};
   std::wstring albumFolder_, wallpaperFile_;
   HWND previousMain_ = nullptr, standIn_ = nullptr;
   std::unique_ptr<CAlbumListDlg> dlg_;
   HWND dlg = nullptr, list = nullptr;
-  std::vector<ui::MessageBoxCall> boxes;
-  std::deque<int> answers;
+  MessageRecorder recorder_;  // answered from `answers`, then with OK
+  std::vector<ui::MessageBoxCall>& boxes = recorder_.calls;
+  std::deque<int>& answers = recorder_.answers;
   std::vector<ui::SaveFileRequest> saveRequests;
+  testkit::Installed<ui::SetSaveFileHook> save_{nullptr};
   Fixture beta, untitled, alpha;
 };
 
@@ -499,7 +493,7 @@ TEST_F(AlbumListTest, SaveOffersANameTheDialogTakesAndReportsADialogThatFails) {
   EXPECT_TRUE(boxes.empty());
 
   // A dialog that cannot open is reported; a cancel is not.
-  ui::SetSaveFileHook([](ui::SaveFileRequest& r) {
+  save_.Replace([](ui::SaveFileRequest& r) {
     r.failed = true;
     return false;
   });
@@ -507,7 +501,7 @@ TEST_F(AlbumListTest, SaveOffersANameTheDialogTakesAndReportsADialogThatFails) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, L"无法打开保存对话框。");
   EXPECT_TRUE(boxes[0].type & MB_ICONWARNING);
-  ui::SetSaveFileHook([](ui::SaveFileRequest&) { return false; });
+  save_.Replace([](ui::SaveFileRequest&) { return false; });
   Click(dlg, IDC_ALBUM_SAVE);
   EXPECT_EQ(boxes.size(), 1u);
 }
@@ -564,7 +558,7 @@ TEST_F(AlbumListTest, SetAndRemoveTheWallpaper) {
   ClickRow(RowOf(L"2003/01/01 12:00.00"));
   Click(dlg, IDOK);
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(_wcsicmp(testdesk::ReadText(kDesktopKey, L"Wallpaper").c_str(), wallpaperFile_.c_str()), 0);
+  EXPECT_EQ(_wcsicmp(testkit::ReadText(kDesktopKey, L"Wallpaper").c_str(), wallpaperFile_.c_str()), 0);
   BmpBlock block;
   ASSERT_TRUE(ReadBmpBlock(wallpaperFile_, 0, &block));
   EXPECT_EQ(PictureOfDib(block.dib).pixels, untitled.picture.pixels);
@@ -572,7 +566,7 @@ TEST_F(AlbumListTest, SetAndRemoveTheWallpaper) {
   EXPECT_TRUE(IsWindow(dlg));  // the window stays open
 
   Click(dlg, IDC_ALBUM_CLEAR_WALLPAPER);
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"Wallpaper"), L"");
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"Wallpaper"), L"");
 
   // An album that went away is reported.
   ClickRow(RowOf(L"2004/04/19 13:45.30"));

@@ -14,7 +14,8 @@
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "tests/support/bmp_builder.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/installed.h"
+#include "tests/support/shell_desktop_win.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class AlbumWallpaperTest : public ::testing::Test {
   void SetUp() override { dir_ = TempDir("album-wallpaper"); }
   fs::path Path(const char* name) const { return fs::path(dir_) / name; }
   std::string dir_;
-  testdesk::WallpaperGuard wallpaper_;  // these tests set the wallpaper
+  testkit::WallpaperGuard wallpaper_;  // these tests set the wallpaper
 };
 
 TEST_F(AlbumWallpaperTest, BothVersionsBecomeTheCentredWallpaperBitmap) {
@@ -83,15 +84,15 @@ TEST_F(AlbumWallpaperTest, BothVersionsBecomeTheCentredWallpaperBitmap) {
   for (const fs::path& album : {v101, v100}) {
     SCOPED_TRACE(album.string());
     DeleteFileW(paths.wallpaperFile);
-    testdesk::WriteText(kDesktopKey, L"TileWallpaper", L"1");
-    testdesk::WriteText(kDesktopKey, L"WallpaperStyle", L"2");
+    testkit::WriteText(kDesktopKey, L"TileWallpaper", L"1");
+    testkit::WriteText(kDesktopKey, L"WallpaperStyle", L"2");
     ASSERT_TRUE(SetAlbumAsWallpaper(album));
     BmpBlock block;
     ASSERT_TRUE(ReadBmpBlock(paths.wallpaperFile, 0, &block));
     EXPECT_EQ(PictureOfDib(DibBlock(block.dib).get()).pixels, pic.pixels);
-    EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
-    EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"WallpaperStyle"), L"0");
-    EXPECT_EQ(_wcsicmp(testdesk::ReadText(kDesktopKey, L"Wallpaper").c_str(), paths.wallpaperFile), 0);
+    EXPECT_EQ(testkit::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
+    EXPECT_EQ(testkit::ReadText(kDesktopKey, L"WallpaperStyle"), L"0");
+    EXPECT_EQ(_wcsicmp(testkit::ReadText(kDesktopKey, L"Wallpaper").c_str(), paths.wallpaperFile), 0);
   }
 }
 
@@ -116,11 +117,8 @@ TEST(AlbumWinFallback, WallpaperAndAlbumsGoToTheUsersFolder) {
   fs::create_directories(root + L"\\local");
   CloseHandle(CreateFileW((root + L"\\blocked").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
   const PathCandidates candidates{root + L"\\blocked\\win", root + L"\\blocked\\prog", root + L"\\local\\Parlourscape"};
-  struct Seam {
-    explicit Seam(const PathCandidates* c) { SetPathCandidatesForTest(c); }
-    ~Seam() { SetPathCandidatesForTest(nullptr); }
-  } seam(&candidates);
-  testdesk::WallpaperGuard wallpaper;
+  testkit::Installed<SetPathCandidatesForTest> seam{&candidates};
+  testkit::WallpaperGuard wallpaper;
 
   Picture pic = RandomPicture(17, 5, 9);
   std::vector<uint8_t> dib = PackedDib(EncodeUncompressed(pic, 24));
@@ -131,7 +129,7 @@ TEST(AlbumWinFallback, WallpaperAndAlbumsGoToTheUsersFolder) {
 
   ASSERT_TRUE(SetAlbumAsWallpaper(written));
   const std::wstring bitmap = root + L"\\local\\Parlourscape\\Parlourscape.BMP";
-  EXPECT_EQ(_wcsicmp(testdesk::ReadText(kDesktopKey, L"Wallpaper").c_str(), bitmap.c_str()), 0);
+  EXPECT_EQ(_wcsicmp(testkit::ReadText(kDesktopKey, L"Wallpaper").c_str(), bitmap.c_str()), 0);
   BmpBlock block;
   ASSERT_TRUE(ReadBmpBlock(bitmap, 0, &block));
   EXPECT_EQ(PictureOfDib(DibBlock(block.dib).get()).pixels, pic.pixels);

@@ -8,14 +8,14 @@
 #include <map>
 #include <utility>
 
+#include "tests/support/installed.h"
 #include "ui/app.h"
 
 namespace traytest {
 
 class FakeClock : public ui::TimerHook {
  public:
-  FakeClock() { ui::SetTimerHook(this); }
-  ~FakeClock() override { ui::SetTimerHook(nullptr); }
+  FakeClock() : installed_(this) {}
   FakeClock(const FakeClock&) = delete;
   FakeClock& operator=(const FakeClock&) = delete;
 
@@ -38,6 +38,7 @@ class FakeClock : public ui::TimerHook {
 
  private:
   std::map<std::pair<HWND, UINT_PTR>, UINT> running_;
+  testkit::Installed<ui::SetTimerHook> installed_;
 };
 
 }  // namespace traytest

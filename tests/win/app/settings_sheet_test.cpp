@@ -19,7 +19,11 @@
 #include "settings/setting_io_win.h"
 #include "tests/support/controls_inside_win.h"
 #include "tests/support/bmp_builder.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/installed.h"
+#include "tests/support/message_recorder_win.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/registry_win.h"
+#include "tests/support/window_win.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
 #include "ui/folder_dialog.h"
@@ -28,7 +32,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testdesk::Pump;
+using testkit::Pump;
 
 constexpr int kBasic = 0, kFolders = 1, kPlugins = 2, kVersion = 3;
 constexpr const wchar_t* kNotInstalled = L"Susie 没有正确安装，\n无法搜索插件。";
@@ -78,12 +82,6 @@ const int kDoubleClickRadios[] = {IDC_BASIC_DBL_NEW_ALBUM, IDC_BASIC_DBL_OPEN_AL
 class SettingsSheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-      boxes.push_back(c);
-      return IDOK;
-    });
-    ui::SetColourHook([](ui::ColourRequest&) { return false; });
-    ui::SetFolderChoiceHook([](const ui::FolderChoiceCall&, std::wstring*) { return false; });
     dir_ = fs::temp_directory_path() /
            (std::string("ps-sheet-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::error_code ec;
@@ -93,9 +91,6 @@ class SettingsSheetTest : public ::testing::Test {
   }
   void TearDown() override {
     sheet.reset();
-    ui::SetMessageBoxHook(nullptr);
-    ui::SetColourHook(nullptr);
-    ui::SetFolderChoiceHook(nullptr);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -138,18 +133,23 @@ class SettingsSheetTest : public ::testing::Test {
   }
 
   CSettingIO io;
-  std::vector<ui::MessageBoxCall> boxes;
+  // No dialog of the system opens: boxes are recorded, choices cancelled
+  // unless a test answers them.
+  MessageRecorder recorder_;
+  std::vector<ui::MessageBoxCall>& boxes = recorder_.calls;
+  testkit::Installed<ui::SetColourHook> colour_{[](ui::ColourRequest&) { return false; }};
+  testkit::Installed<ui::SetFolderChoiceHook> folder_{[](const ui::FolderChoiceCall&, std::wstring*) { return false; }};
   std::unique_ptr<CMyPropertySheet> sheet;
   fs::path dir_;
   // Declared after the guards it must outlive: the viewer's key and every key
   // of the sheet are put back as they were.
-  testdesk::RegistryGuard takechin_{L"Software\\Takechin", {}};
-  testdesk::RegistryGuard susie_{kSusieViewerKey, {L"Path"}};
-  testdesk::SettingsGuard settings_{SheetKeys()};
+  testkit::RegistryGuard takechin_{L"Software\\Takechin", {}};
+  testkit::RegistryGuard susie_{kSusieViewerKey, {L"Path"}};
+  testkit::SettingsGuard settings_{SheetKeys()};
 };
 
 TEST_F(SettingsSheetTest, FourPagesWithTheirTabsStartingOnTheFirst) {
-  testdesk::RegisterPlainClass(L"PsTestSheetOwner");
+  testkit::RegisterPlainClass(L"PsTestSheetOwner");
   HWND before = CreateWindowExW(0, L"PsTestSheetOwner", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
   HWND savedMain = ui::MainWindow();
@@ -233,7 +233,8 @@ struct BasicValues {
 // The photo-orientation and Windows-decoder switches: read, written on OK,
 // and the JPEG reader's switch follows at once.
 TEST_F(SettingsSheetTest, OrientationAndWindowsDecoderSwitches) {
-  testdesk::SettingsGuard guard({settings::kExifRotate.key, settings::kUseWic.key});
+  testkit::SettingsGuard guard({settings::kExifRotate.key, settings::kUseWic.key});
+  testkit::Installed<SetJpegAutoOrient> orient{JpegAutoOrient()};  // the sheet switches it
   for (int on : {0, 1}) {
     io.Write(settings::kExifRotate, on);
     io.Write(settings::kUseWic, on);
@@ -249,14 +250,13 @@ TEST_F(SettingsSheetTest, OrientationAndWindowsDecoderSwitches) {
     EXPECT_EQ(io.Get(settings::kUseWic), 1 - on);
     EXPECT_EQ(JpegAutoOrient(), on == 0);
   }
-  SetJpegAutoOrient(true);
 }
 
 // The calendar wallpaper's monthly redraw: on by default, read and written
 // on OK like the other switches.
 TEST_F(SettingsSheetTest, CalendarAutoRefreshSwitch) {
-  testdesk::SettingsGuard guard({settings::kCalAutoRefresh.key});
-  testdesk::DeleteValue(testdesk::DefaultDataKey(), settings::kCalAutoRefresh.key);
+  testkit::SettingsGuard guard({settings::kCalAutoRefresh.key});
+  testkit::DeleteValue(testkit::DefaultDataKey(), settings::kCalAutoRefresh.key);
   EXPECT_EQ(io.Get(settings::kCalAutoRefresh), 1);
   for (int on : {1, 0}) {
     io.Write(settings::kCalAutoRefresh, on);
@@ -304,7 +304,7 @@ TEST_F(SettingsSheetTest, BasicPageReadsAndWritesEverySetting) {
     int otherMode = (v.doubleClick + 2) % 4;
     Click(again, kDoubleClickRadios[otherMode]);
     COLORREF offered = 0;
-    ui::SetColourHook([&](ui::ColourRequest& request) {
+    colour_.Replace([&](ui::ColourRequest& request) {
       offered = request.colour;
       request.colour = RGB(1, 2, 3);
       return true;
@@ -319,7 +319,7 @@ TEST_F(SettingsSheetTest, BasicPageReadsAndWritesEverySetting) {
     EXPECT_EQ(io.Get(settings::kDoubleClickModeL), otherMode);
     EXPECT_EQ(COLORREF(io.Get(settings::kWakuColor)), RGB(1, 2, 3));
     EXPECT_EQ(io.Get(settings::kWakuSize), 30 - v.width);
-    ui::SetColourHook([](ui::ColourRequest&) { return false; });
+    colour_.Replace([](ui::ColourRequest&) { return false; });
   }
 }
 
@@ -632,7 +632,7 @@ TEST_F(SettingsSheetTest, PluginFolderChosenThroughTheFolderChooser) {
   Show(kPlugins);
   CMyPropertyPage2& page = sheet->PluginsPage();
   ui::FolderChoiceCall seen{};
-  ui::SetFolderChoiceHook([&](const ui::FolderChoiceCall& call, std::wstring* chosen) {
+  folder_.Replace([&](const ui::FolderChoiceCall& call, std::wstring* chosen) {
     seen = call;
     *chosen = plugins;
     return true;
@@ -644,7 +644,7 @@ TEST_F(SettingsSheetTest, PluginFolderChosenThroughTheFolderChooser) {
   EXPECT_EQ(ListView_GetItemCount(page.Item(IDC_PLUGINS_LIST)), 2);
 
   // Cancelled: nothing changes.
-  ui::SetFolderChoiceHook([](const ui::FolderChoiceCall&, std::wstring*) { return false; });
+  folder_.Replace([](const ui::FolderChoiceCall&, std::wstring*) { return false; });
   int lists = page.ListCount();
   Click(page, IDC_PLUGINS_BROWSE);
   EXPECT_EQ(page.ItemText(IDC_PLUGINS_FOLDER), plugins);
@@ -731,9 +731,9 @@ TEST_F(SettingsSheetTest, CancelChangesNothing) {
   io.Write(settings::kWakuSize, 9);
   io.Write(settings::kDirListSamSize, 48);
   io.Write(settings::kSpiFold, EmptyFolder());
-  testdesk::DeleteValue(testdesk::DefaultDataKey(), settings::kDirListNewWindow.key);
-  std::vector<testdesk::StoredValue> before;
-  for (const std::wstring& k : SheetKeys()) before.push_back(testdesk::ReadStored(testdesk::DefaultDataKey(), k.c_str()));
+  testkit::DeleteValue(testkit::DefaultDataKey(), settings::kDirListNewWindow.key);
+  std::vector<testkit::StoredValue> before;
+  for (const std::wstring& k : SheetKeys()) before.push_back(testkit::ReadStored(testkit::DefaultDataKey(), k.c_str()));
 
   Open();
   for (int p : {kFolders, kPlugins, kVersion, kBasic}) Show(p);
@@ -748,18 +748,18 @@ TEST_F(SettingsSheetTest, CancelChangesNothing) {
 
   std::vector<std::wstring> keys = SheetKeys();
   for (size_t i = 0; i < keys.size(); ++i) {
-    testdesk::StoredValue after = testdesk::ReadStored(testdesk::DefaultDataKey(), keys[i].c_str());
+    testkit::StoredValue after = testkit::ReadStored(testkit::DefaultDataKey(), keys[i].c_str());
     EXPECT_EQ(after.present, before[i].present) << std::string(keys[i].begin(), keys[i].end());
     EXPECT_EQ(after.data, before[i].data) << std::string(keys[i].begin(), keys[i].end());
   }
 }
 
 TEST_F(SettingsSheetTest, PagesNeverShownWriteNothing) {
-  for (const std::wstring& k : SheetKeys()) testdesk::DeleteValue(testdesk::DefaultDataKey(), k.c_str());
+  for (const std::wstring& k : SheetKeys()) testkit::DeleteValue(testkit::DefaultDataKey(), k.c_str());
   Open();
   PressOK();
   ASSERT_TRUE(sheet->Closed());
-  auto present = [](const wchar_t* key) { return testdesk::ReadStored(testdesk::DefaultDataKey(), key).present; };
+  auto present = [](const wchar_t* key) { return testkit::ReadStored(testkit::DefaultDataKey(), key).present; };
   EXPECT_TRUE(present(settings::kSplashMode.key)) << "the shown page stores every key, changed or not";
   EXPECT_TRUE(present(settings::kWakuColor.key));
   EXPECT_EQ(io.Get(settings::kWakuSize), 4);

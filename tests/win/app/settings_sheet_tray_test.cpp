@@ -10,9 +10,11 @@
 #include "app/main_frame.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
+#include "tests/support/message_recorder_win.h"
 #include "tests/support/process_win.h"
 #include "tests/win/app/tray_frame.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/registry_win.h"
 #include "ui/app.h"
 #include "ui/message_box.h"
 
@@ -55,15 +57,12 @@ class SheetFromTrayTest : public ::testing::Test {
     ASSERT_NE(frame, nullptr);
     frame->realWindows = true;
     g_frame = frame;
-    ui::SetMessageBoxHook([](const ui::MessageBoxCall&) { return IDOK; });
   }
-  void TearDown() override {
-    StopFrame(&log, frame);
-    ui::SetMessageBoxHook(nullptr);
-  }
+  void TearDown() override { StopFrame(&log, frame); }
+  MessageRecorder boxes_;  // every box answered with OK
   TrayLog log;
   TestFrame* frame = nullptr;
-  testdesk::SettingsGuard settings_{{settings::kSplashMode.key, settings::kWakuSize.key}};
+  testkit::SettingsGuard settings_{{settings::kSplashMode.key, settings::kWakuSize.key}};
 };
 
 TEST_F(SheetFromTrayTest, TrayCommandsOpenTheSheet) {
@@ -98,13 +97,13 @@ TEST_F(SheetFromTrayTest, TrayCommandsOpenTheSheet) {
     EXPECT_EQ(log.calls.back().tip, L"Parlourscape");
     EXPECT_EQ(io.Get(settings::kSplashMode), c.stores ? 1 : 0) << c.id;
   }
-  EXPECT_FALSE(testdesk::Pump(50)) << "closing the sheet ends nothing";
+  EXPECT_FALSE(testkit::Pump()) << "closing the sheet ends nothing";
 }
 
 // The real program: "环境设置(&S)" opens the sheet, a change and OK are
 // stored, and the program goes on until "退出(&X)".
 TEST(SheetProgram, SettingsCommandOpensTheSheetAndOkStores) {
-  testdesk::SettingsGuard settings(
+  testkit::SettingsGuard settings(
       {settings::kSplashMode.key, settings::kWakuSize.key, settings::kSpiFold.key, settings::kTrayHintShown.key});
   CSettingIO io;
   io.Write(settings::kSplashMode, 0);  // no splash at start; the test checks the box
@@ -120,7 +119,7 @@ TEST(SheetProgram, SettingsCommandOpensTheSheetAndOkStores) {
   HWND sheet = program.WaitWindow(L"#32770", kSheetCaption, 15000);
   ASSERT_NE(sheet, nullptr) << "the settings sheet did not open";
   HWND page = nullptr;
-  ASSERT_TRUE(testdesk::PumpUntil(5000, [&] {
+  ASSERT_TRUE(testkit::PumpUntil(5000, [&] {
     page = FindWindowExW(sheet, nullptr, L"#32770", nullptr);
     return page && IsWindowVisible(page);
   }));
@@ -129,7 +128,7 @@ TEST(SheetProgram, SettingsCommandOpensTheSheetAndOkStores) {
   SendMessageW(splash, BM_CLICK, 0, 0);
   SendMessageW(GetDlgItem(page, IDC_BASIC_WAKU_SIZE), WM_SETTEXT, 0, LPARAM(L"12"));
   PostMessageW(sheet, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(testdesk::PumpUntil(10000, [&] { return !IsWindow(sheet); })) << "OK did not close the sheet";
+  EXPECT_TRUE(testkit::PumpUntil(10000, [&] { return !IsWindow(sheet); })) << "OK did not close the sheet";
   EXPECT_EQ(io.Get(settings::kSplashMode), 1);
   EXPECT_EQ(io.Get(settings::kWakuSize), 12);
 

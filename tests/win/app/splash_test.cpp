@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/splash.h"
+#include "tests/support/installed.h"
 #include "tests/win/app/fake_clock.h"
 #include "ui/app.h"
 
@@ -157,7 +158,7 @@ struct PressTarget {
 TEST(Splash, PressesInsideModalLoopsCloseItToo) {
   HiddenOwner owner;
   PressTarget target;
-  ui::SetMessageFilter(&CSplashWnd::PreTranslateAppMessage);
+  testkit::Installed<ui::SetMessageFilter> filter{&CSplashWnd::PreTranslateAppMessage};
   CSplashWnd::EnableSplashScreen(true);
 
   // A loop of its own, as a window that runs modally has.
@@ -199,7 +200,6 @@ TEST(Splash, PressesInsideModalLoopsCloseItToo) {
   EXPECT_EQ(r, IDCANCEL);
   EXPECT_EQ(CSplashWnd::Current(), nullptr) << "the click inside the dialog closed it";
   EXPECT_EQ(s_presses, 0) << "and was consumed";
-  ui::SetMessageFilter(nullptr);
 }
 
 }  // namespace

@@ -12,13 +12,15 @@
 #include "settings/setting_keys.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/process_win.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/registry_win.h"
+#include "tests/support/shell_desktop_win.h"
 
 namespace {
 
-using testdesk::FakeShellDesktop;
-using testdesk::Pump;
-using testdesk::PumpUntil;
+using testkit::FakeShellDesktop;
+using testkit::Pump;
+using testkit::PumpUntil;
 
 constexpr DWORD kWait = 15000;
 constexpr COLORREF kOpaque = RGB(1, 2, 3);
@@ -34,7 +36,7 @@ struct GuardCase {
 
 class StartupGuardTest : public ::testing::TestWithParam<GuardCase> {
  protected:
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str()); }
+  testkit::SettingsAside settings_;  // the user's own settings stay as they are
 };
 
 TEST_P(StartupGuardTest, SplashAndIconTextFollowTheirSettings) {

@@ -8,7 +8,9 @@
 #include "settings/setting_io_win.h"
 #include "settings/setting_keys.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/message_recorder_win.h"
 #include "tests/support/process_win.h"
+#include "tests/support/registry_win.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -18,14 +20,10 @@ constexpr DWORD kWait = 15000;
 // ---- In-process: the start-up's own decisions -------------------------------
 
 TEST(Startup, MoreThanTwoQuotesWarnAndEnd) {
-  std::vector<ui::MessageBoxCall> calls;
-  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
-    calls.push_back(c);
-    return IDOK;
-  });
+  MessageRecorder callsRecorder;
+  std::vector<ui::MessageBoxCall>& calls = callsRecorder.calls;
   CMainApp app(GetModuleHandleW(nullptr), L"\"C:\\a.jpg\" \"C:\\b.jpg\"");
   EXPECT_FALSE(app.InitInstance());
-  ui::SetMessageBoxHook(nullptr);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text, L"不能同时打开复数文件。");
   EXPECT_EQ(calls[0].caption, L"Parlourscape");
@@ -37,12 +35,9 @@ TEST(Startup, MoreThanTwoQuotesWarnAndEnd) {
 
 class SusieFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override { Clean(); }
-  void TearDown() override { Clean(); }
-  static void Clean() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str());
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Takechin");
-  }
+  // Nothing stored, and no viewer key, whatever the user keeps there.
+  testkit::SettingsAside settings_;
+  testkit::KeyAside viewer_{L"Software\\Takechin"};
   static void SetViewerKey(const wchar_t* path) {
     HKEY key;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSusieViewerKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
@@ -112,7 +107,6 @@ class StartupProcessTest : public ::testing::Test {
     WriteFileBytes(picture_, BmpFileBytes(EncodeUncompressed(RandomPicture(8, 6, 1), 24)));
     CSettingIO().Write(settings::kSplashMode, 0);
   }
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str()); }
   static std::wstring Wide(const std::string& s) { return std::filesystem::path(s).wstring(); }
   static void Close(ChildProcess& p, HWND w, bool dialog) {
     if (dialog) PostMessageW(w, WM_COMMAND, IDCANCEL, 0);
@@ -120,6 +114,7 @@ class StartupProcessTest : public ::testing::Test {
     ASSERT_TRUE(p.WaitExit(kWait));
     EXPECT_EQ(p.ExitCode(), 0u);
   }
+  testkit::SettingsAside settings_;
   std::string dir_, picture_;
 };
 

@@ -10,18 +10,19 @@
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/process_win.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/shell_desktop_win.h"
 
 namespace {
 
 TEST(TrayProgram, RemovesTheWallpaperAndExits) {
-  testdesk::WallpaperGuard wallpaper;
-  testdesk::SettingsGuard firstStart({settings::kTrayHintShown.key});  // the program's first start
+  testkit::WallpaperGuard wallpaper;
+  testkit::SettingsGuard firstStart({settings::kTrayHintShown.key});  // the program's first start
   std::string folder = TempDir("tray-exe");
   std::string bmp = folder + "\\wall.bmp";
   WriteFileBytes(bmp, BmpFileBytes(EncodeUncompressed(RandomPicture(8, 8, 3), 24)));
   ASSERT_TRUE(ApplyWallpaper(std::wstring(bmp.begin(), bmp.end()).c_str(), kWallpaperTile));
-  ASSERT_NE(testdesk::ReadText(kDesktopKey, L"Wallpaper"), L"");
+  ASSERT_NE(testkit::ReadText(kDesktopKey, L"Wallpaper"), L"");
 
   ASSERT_FALSE(MutexExists(kTrayMutex)) << "another tray instance is still running";
   ChildProcess program;
@@ -33,9 +34,9 @@ TEST(TrayProgram, RemovesTheWallpaperAndExits) {
 
   // "取消墙纸(&D)"
   ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_CLEAR_WALLPAPER, 0));
-  EXPECT_TRUE(testdesk::PumpUntil(5000, [] { return testdesk::ReadText(kDesktopKey, L"Wallpaper").empty(); }))
+  EXPECT_TRUE(testkit::PumpUntil(5000, [] { return testkit::ReadText(kDesktopKey, L"Wallpaper").empty(); }))
       << "the wallpaper is still set";
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
 
   // "退出(&X)"
   ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_EXIT, 0));

@@ -13,7 +13,8 @@
 
 #include "app/main_frame.h"
 #include "res/resource.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/window_win.h"
 #include "ui/app.h"
 
 namespace traytest {
@@ -83,7 +84,7 @@ class StandInWindow : public CTrayModalWindow {
   StandInWindow(TrayWindowKind kind, HWND previousMain, HWND owner, WindowBody body)
       : kind_(kind), previous_(previousMain), owner_(owner), body_(std::move(body)) {}
   INT_PTR RunModal() override {
-    testdesk::RegisterPlainClass(L"PsTestTrayWindow");
+    testkit::RegisterPlainClass(L"PsTestTrayWindow");
     HWND w = CreateWindowExW(0, L"PsTestTrayWindow", L"stand-in", WS_POPUP | WS_CAPTION, 100, 100, 200, 150, owner_,
                              nullptr, GetModuleHandleW(nullptr), nullptr);
     ui::SetMainWindow(w);
@@ -156,8 +157,26 @@ inline void StopFrame(TrayLog* log, TestFrame* f) {
     if (ui::MainWindow() == f->hwnd()) ui::SetMainWindow(nullptr);
     DestroyWindow(f->hwnd());
   }
-  testdesk::Pump(0);
+  testkit::Pump(0);
 }
+
+// A frame started for one test and stopped when the test ends, however it
+// ends (a failed assertion included).
+class RunningFrame {
+ public:
+  explicit RunningFrame(TrayLog* log) : log_(log), frame(StartFrame(log)) {}
+  ~RunningFrame() {
+    if (frame) StopFrame(log_, frame);
+  }
+  RunningFrame(const RunningFrame&) = delete;
+  RunningFrame& operator=(const RunningFrame&) = delete;
+
+ private:
+  TrayLog* log_;
+
+ public:
+  TestFrame* const frame;
+};
 
 inline void Tray(HWND frame, UINT mouseMessage) { SendMessageW(frame, WM_TRAYICON, kTrayIconId, mouseMessage); }
 

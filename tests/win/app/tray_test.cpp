@@ -9,16 +9,25 @@
 #include "settings/setting_io_win.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/message_recorder_win.h"
 #include "tests/win/app/fake_clock.h"
 #include "tests/win/app/tray_frame.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/shell_desktop_win.h"
 #include "ui/app.h"
 #include "ui/message_box.h"
 
 namespace {
 
 using namespace traytest;
-using testdesk::Pump;
+using testkit::Pump;
+using testkit::PumpUntil;
+
+// The tray answers a mouse message from the shell by posting it to itself,
+// so that the shell's call returns first; no timer runs under the fake
+// clock. What a test sends is therefore in the queue when it pumps: Pump()
+// hands it all out, and a test that expects something waits for it.
+constexpr DWORD kWait = 5000;
 
 class TrayFrameTest : public testing::Test {
  protected:
@@ -27,15 +36,12 @@ class TrayFrameTest : public testing::Test {
     ASSERT_NE(frame, nullptr);
     hwnd = frame->hwnd();
   }
-  void TearDown() override {
-    StopFrame(&log, frame);
-    ui::SetMessageBoxHook(nullptr);
-  }
+  void TearDown() override { StopFrame(&log, frame); }
   FakeClock clock;  // before the frame, so that it sees every timer
   TrayLog log;
   TestFrame* frame = nullptr;
   HWND hwnd = nullptr;
-  testdesk::SettingsGuard settingsGuard{
+  testkit::SettingsGuard settingsGuard{
       {settings::kDoubleClickModeL.key, settings::kDtPaneModeAt.key, settings::kTrayHintShown.key}};
 };
 
@@ -68,7 +74,7 @@ TEST_F(TrayFrameTest, HiddenToolWindowAddsTheIcon) {
 
 TEST_F(TrayFrameTest, MenuHoldsEveryCommandInOrder) {
   Tray(hwnd, WM_RBUTTONUP);
-  Pump(50);
+  ASSERT_TRUE(PumpUntil(kWait, [&] { return !log.menus.empty(); })) << "no menu";
   ASSERT_EQ(log.menus.size(), 1u);
   std::vector<MenuItem> expected = {
       {32806, L"新建相册(&N)"}, {32805, L"打开相册(&O)"},   {0, L""},
@@ -104,7 +110,7 @@ TEST_F(TrayFrameTest, EachShellMouseMessage) {
     log.menus.clear();
     log.opened.clear();
     Tray(hwnd, c.mouse);
-    Pump(50);
+    Pump();
     EXPECT_EQ(log.menus.size(), c.menus) << std::hex << c.mouse;
     EXPECT_EQ(log.opened.size(), c.windows) << std::hex << c.mouse;
     EXPECT_TRUE(frame->IsIdle());
@@ -123,7 +129,7 @@ TEST_F(TrayFrameTest, RealMenuAppearsAndGoesAway) {
     EndMenu();
   });
   Tray(hwnd, WM_RBUTTONUP);
-  Pump(100);
+  EXPECT_TRUE(PumpUntil(kWait, [&] { return !log.menus.empty() && frame->IsIdle(); }));
   KillTimer(nullptr, t);
   EXPECT_EQ(log.menus.size(), 1u);
   EXPECT_TRUE(seen) << "the tray menu was on screen";
@@ -153,7 +159,7 @@ TEST_F(TrayFrameTest, DoubleClickOpensTheChosenWindow) {
       return INT_PTR(IDOK);
     };
     Tray(hwnd, WM_LBUTTONDBLCLK);
-    Pump(30);
+    Pump();
     ASSERT_EQ(log.opened.size(), c.opens ? 1u : 0u) << c.mode;
     if (!c.opens) continue;
     EXPECT_EQ(log.opened[0].kind, c.kind) << c.mode;
@@ -244,11 +250,11 @@ TEST_F(TrayFrameTest, BusyFrameRefusesAndRaisesTheOpenWindow) {
   frame->body = [&](HWND w, TrayWindowKind) {
     // The open window is on screen, but another window covers it.
     ShowWindow(w, SW_SHOWNA);
-    testdesk::RegisterPlainClass(L"PsTestCover");
+    testkit::RegisterPlainClass(L"PsTestCover");
     cover = CreateWindowExW(0, L"PsTestCover", L"cover", WS_POPUP | WS_VISIBLE, 100, 100, 300, 300, nullptr, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     Tray(hwnd, WM_RBUTTONUP);
-    Pump(50);
+    Pump();
     raised = IsWindowVisible(w) && !(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
     // Above the cover window in the z-order.
     for (HWND z = GetTopWindow(nullptr); z; z = GetWindow(z, GW_HWNDNEXT)) {
@@ -262,13 +268,12 @@ TEST_F(TrayFrameTest, BusyFrameRefusesAndRaisesTheOpenWindow) {
     Tray(hwnd, WM_LBUTTONDBLCLK);
     SendMessageW(hwnd, WM_COMMAND, ID_TRAY_CALENDAR, 0);
     SendMessageW(hwnd, WM_COMMAND, ID_TRAY_EXIT, 0);
-    Pump(50);
+    Pump();
     refusedAll = log.opened.size() == 1 && IsWindow(hwnd) && log.menus.empty();
     // A left click raises it too.
     ShowWindow(w, SW_HIDE);
     Tray(hwnd, WM_LBUTTONDOWN);
-    Pump(50);
-    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_TRUE(PumpUntil(kWait, [&] { return IsWindowVisible(w) != FALSE; }));
     DestroyWindow(cover);
     return INT_PTR(IDOK);
   };
@@ -280,7 +285,7 @@ TEST_F(TrayFrameTest, BusyFrameRefusesAndRaisesTheOpenWindow) {
   // Idle again: the left click does nothing, the menu works.
   Tray(hwnd, WM_LBUTTONDOWN);
   Tray(hwnd, WM_RBUTTONUP);
-  Pump(50);
+  EXPECT_TRUE(PumpUntil(kWait, [&] { return !log.menus.empty(); }));
   EXPECT_EQ(log.menus.size(), 1u);
 }
 
@@ -290,7 +295,7 @@ TEST_F(TrayFrameTest, BusyFrameRefusesAndRaisesTheOpenWindow) {
 TEST_F(TrayFrameTest, ASecondStartOpensWhatADoubleClickOpens) {
   CSettingIO().Write(settings::kDoubleClickModeL, 1);
   ASSERT_TRUE(TellRunningTrayInstance());
-  ASSERT_TRUE(testdesk::PumpUntil(5000, [&] { return !log.opened.empty(); })) << "nothing opened";
+  ASSERT_TRUE(PumpUntil(kWait, [&] { return !log.opened.empty(); })) << "nothing opened";
   ASSERT_EQ(log.opened.size(), 1u);
   EXPECT_EQ(log.opened[0].kind, TrayWindowKind::kAlbumList);
   EXPECT_TRUE(frame->IsIdle());
@@ -299,8 +304,7 @@ TEST_F(TrayFrameTest, ASecondStartOpensWhatADoubleClickOpens) {
   frame->body = [&](HWND w, TrayWindowKind) {
     ShowWindow(w, SW_HIDE);
     TellRunningTrayInstance();
-    Pump(50);
-    raised = IsWindowVisible(w) != FALSE;
+    raised = PumpUntil(kWait, [&] { return IsWindowVisible(w) != FALSE; });
     return INT_PTR(IDOK);
   };
   SendMessageW(hwnd, WM_COMMAND, ID_TRAY_NEW_ALBUM, 0);
@@ -312,7 +316,7 @@ TEST(TrayFrameAlone, NoRunningInstanceToTell) { EXPECT_FALSE(TellRunningTrayInst
 
 // The very first start says where the icon lives, once.
 TEST_F(TrayFrameTest, FirstStartShowsTheBalloonOnce) {
-  testdesk::DeleteValue(testdesk::DefaultDataKey(), settings::kTrayHintShown.key);
+  testkit::DeleteValue(testkit::DefaultDataKey(), settings::kTrayHintShown.key);
   log.calls.clear();
   frame->ShowFirstStartHint();
   ASSERT_EQ(log.calls.size(), 1u);
@@ -367,17 +371,14 @@ TEST_F(TrayFrameTest, WallpaperCommandOpensTheSinglePictureWindow) {
   EXPECT_FALSE(IsWindow(g_directSeen.dialog));
   EXPECT_EQ(ui::MainWindow(), hwnd) << "closing it hands the role back; the program goes on";
   EXPECT_TRUE(IsWindow(hwnd));
-  EXPECT_FALSE(Pump(50)) << "no quit message";
+  EXPECT_FALSE(Pump()) << "no quit message";
   EXPECT_TRUE(frame->IsIdle());
   EXPECT_EQ(log.calls.back().tip, L"Parlourscape");
 }
 
 TEST_F(TrayFrameTest, FailedEditorsSayItOtherWindowsStayQuiet) {
-  std::vector<ui::MessageBoxCall> boxes;
-  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
-    boxes.push_back(c);
-    return IDOK;
-  });
+  MessageRecorder boxesRecorder;
+  std::vector<ui::MessageBoxCall>& boxes = boxesRecorder.calls;
   struct Case {
     UINT id;
     INT_PTR result;
@@ -410,31 +411,27 @@ TEST_F(TrayFrameTest, CommandsWhoseWindowCannotBeMadeSaySo) {
   // Without its window a command leaves the frame idle; the album and
   // calendar editors, which have a failure message, show it.
   frame->noWindows = true;
-  std::vector<ui::MessageBoxCall> boxes;
-  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
-    boxes.push_back(c);
-    return IDOK;
-  });
+  MessageRecorder boxesRecorder;
+  std::vector<ui::MessageBoxCall>& boxes = boxesRecorder.calls;
   for (UINT id : {32806u, 32805u, 32863u, 32827u, 32815u}) {
     SendMessageW(hwnd, WM_COMMAND, id, 0);
     EXPECT_TRUE(frame->IsIdle()) << id;
     EXPECT_EQ(log.calls.back().tip, L"Parlourscape") << id;
   }
-  ui::SetMessageBoxHook(nullptr);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, L"打开新建相册画面失败。");
   EXPECT_EQ(boxes[1].text, L"启动日历设置失败。");
 }
 
 TEST_F(TrayFrameTest, DesktopCommandsOpenNoWindow) {
-  testdesk::WallpaperGuard wallpaper;
-  testdesk::FakeShellDesktop shell;
-  testdesk::WriteText(kDesktopKey, L"TileWallpaper", L"1");
+  testkit::WallpaperGuard wallpaper;
+  testkit::FakeShellDesktop shell;
+  testkit::WriteText(kDesktopKey, L"TileWallpaper", L"1");
   log.calls.clear();
 
   SendMessageW(hwnd, WM_COMMAND, ID_TRAY_CLEAR_WALLPAPER, 0);
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"Wallpaper"), L"");
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"Wallpaper"), L"");
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
 
   shell.SetTextBackground(RGB(9, 9, 9));
   SendMessageW(hwnd, WM_COMMAND, ID_TRAY_ICON_TEXT_CLEAR, 0);
@@ -450,11 +447,8 @@ TEST_F(TrayFrameTest, DesktopCommandsOpenNoWindow) {
 }
 
 TEST_F(TrayFrameTest, HelpFileThatIsNotThereIsReported) {
-  std::vector<ui::MessageBoxCall> boxes;
-  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
-    boxes.push_back(c);
-    return IDOK;
-  });
+  MessageRecorder boxesRecorder;
+  std::vector<ui::MessageBoxCall>& boxes = boxesRecorder.calls;
   std::string folder = TempDir("help");  // no Plscape.chm in it
   std::wstring dir(folder.begin(), folder.end());
   wchar_t old[MAX_PATH];
@@ -506,11 +500,8 @@ TEST_F(TrayFrameTest, ShellRestartAddsTheIconAgainAsItWas) {
 // Help (57670) opens the version page of the settings sheet; a build without
 // the sheet names the program and its version instead.
 TEST_F(TrayFrameTest, HelpOpensTheVersionPageOrNamesTheVersion) {
-  std::vector<ui::MessageBoxCall> boxes;
-  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
-    boxes.push_back(c);
-    return IDOK;
-  });
+  MessageRecorder boxesRecorder;
+  std::vector<ui::MessageBoxCall>& boxes = boxesRecorder.calls;
   SendMessageW(hwnd, WM_COMMAND, 57670, 0);
   ASSERT_EQ(log.opened.size(), 1u);
   EXPECT_EQ(log.opened[0].kind, TrayWindowKind::kVersionSheet);
@@ -545,7 +536,7 @@ TEST_F(TrayFrameTest, HelpOpensTheVersionPageOrNamesTheVersion) {
 TEST_F(TrayFrameTest, ExitRemovesTheIconAndEndsTheLoop) {
   SendMessageW(hwnd, WM_COMMAND, ID_TRAY_EXIT, 0);
   EXPECT_TRUE(IsWindow(hwnd)) << "a close request is posted, not carried out on the spot";
-  bool quit = Pump(100);
+  bool quit = Pump();  // the posted close, and the quit it leads to
   EXPECT_TRUE(log.frameGone);
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_TRUE(quit) << "the main window is gone, so the loop ends";
@@ -557,7 +548,7 @@ TEST_F(TrayFrameTest, ExitRemovesTheIconAndEndsTheLoop) {
 }
 
 TEST(BringToFront, ShowsAndRaisesWithoutStayingOnTop) {
-  testdesk::RegisterPlainClass(L"PsTestFront");
+  testkit::RegisterPlainClass(L"PsTestFront");
   HWND back = CreateWindowExW(0, L"PsTestFront", L"back", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
   HWND front = CreateWindowExW(0, L"PsTestFront", L"front", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,

@@ -14,12 +14,13 @@
 #include "tests/support/process_win.h"
 #include "tests/win/app/fake_clock.h"
 #include "tests/win/app/tray_frame.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/shell_desktop_win.h"
 
 namespace {
 
 using namespace traytest;
-using testdesk::PumpUntil;
+using testkit::PumpUntil;
 
 constexpr COLORREF kBox = RGB(1, 2, 3);
 
@@ -34,13 +35,13 @@ void ChangePatternElsewhere(const wchar_t* rows) {
                             L"\" /f"));
   ASSERT_TRUE(reg.WaitExit(10000));
   ASSERT_EQ(reg.ExitCode(), 0u);
-  ASSERT_EQ(testdesk::ReadText(kDesktopKey, L"Pattern"), rows);
+  ASSERT_EQ(testkit::ReadText(kDesktopKey, L"Pattern"), rows);
 }
 
 class TrayWatchTest : public testing::Test {
  protected:
   void SetUp() override {
-    testdesk::WriteText(kDesktopKey, L"Pattern", L"(\u65E0)");
+    testkit::WriteText(kDesktopKey, L"Pattern", L"(\u65E0)");
     shell.SetTextBackground(kBox);
     frame = StartFrame(&log);
     ASSERT_NE(frame, nullptr);
@@ -50,9 +51,9 @@ class TrayWatchTest : public testing::Test {
   void SetAt(int v) { CSettingIO().Write(settings::kDtPaneModeAt, v); }
 
   FakeClock clock;  // before the frame, so that it sees every timer
-  testdesk::WallpaperGuard wallpaper;
-  testdesk::SettingsGuard settingsGuard{{settings::kDtPaneModeAt.key}};
-  testdesk::FakeShellDesktop shell;
+  testkit::WallpaperGuard wallpaper;
+  testkit::SettingsGuard settingsGuard{{settings::kDtPaneModeAt.key}};
+  testkit::FakeShellDesktop shell;
   TrayLog log;
   TestFrame* frame = nullptr;
   HWND hwnd = nullptr;

@@ -11,8 +11,9 @@
 #include "app/main_frame.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
+#include "tests/support/message_recorder_win.h"
 #include "tests/win/app/tray_frame.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/shell_desktop_win.h"
 #include "ui/app.h"
 #include "ui/message_box.h"
 
@@ -54,19 +55,14 @@ class TrayWindowsTest : public ::testing::Test {
     ASSERT_NE(frame, nullptr);
     frame->realWindows = true;
     g_frame = frame;
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-      boxes.push_back(c.text);
-      return (c.type & MB_YESNO) ? IDYES : IDOK;
-    });
+    recorder_.answer = [](const ui::MessageBoxCall& c) { return (c.type & MB_YESNO) ? IDYES : IDOK; };
   }
-  void TearDown() override {
-    StopFrame(&log, frame);
-    ui::SetMessageBoxHook(nullptr);
-  }
+  void TearDown() override { StopFrame(&log, frame); }
   TrayLog log;
   TestFrame* frame = nullptr;
-  std::vector<std::wstring> boxes;
-  testdesk::WallpaperGuard wallpaper_;
+  MessageRecorder recorder_;
+  std::vector<std::wstring>& boxes = recorder_.texts;
+  testkit::WallpaperGuard wallpaper_;
 };
 
 TEST_F(TrayWindowsTest, EachWindowCommandOpensItsWindow) {

@@ -14,6 +14,7 @@
 #include "browser/folder_list_dlg.h"
 #include "loader/spi_host_win.h"
 #include "settings/setting_keys.h"
+#include "tests/support/installed.h"
 #include "tests/win/browser/browser_fixtures.h"
 
 namespace {
@@ -35,7 +36,7 @@ class ArchiveListTest : public ::testing::Test {
       ASSERT_TRUE(CopyFileW(BuiltPlugin(p).c_str(), (dir_.path() / "plugins" / BuiltPlugin(p).filename()).c_str(),
                             FALSE));
     ASSERT_EQ(host_.LoadPlugins((dir_.path() / "plugins").wstring()), 2);
-    CArchiveListDlg::SetWorkFolderForTests((dir_.path() / "work").wstring() + L"\\");
+    workFolder_.Replace((dir_.path() / "work").wstring() + L"\\");
 
     red_ = BmpOf(Solid(40, 30, Rgb{255, 0, 0}));
     green_ = PsimgOf(Solid(20, 10, Rgb{0, 255, 0}));
@@ -46,8 +47,6 @@ class ArchiveListTest : public ::testing::Test {
                                                {"empty.bmp", {}}}));
   }
   void TearDown() override {
-    CArchiveListDlg::SetWorkFolderForTests(L"");
-    browser::SetScreenBitsForTests(0);
     host_.UnloadPlugin(-1);
   }
 
@@ -62,6 +61,8 @@ class ArchiveListTest : public ::testing::Test {
   TestOwner owner_;
   CSpiHost host_;
   MessageRecorder messages_;
+  testkit::Installed<&CArchiveListDlg::SetWorkFolderForTests> workFolder_{L""};
+  testkit::Installed<browser::SetScreenBitsForTests> screenBits_{0};
   std::vector<uint8_t> red_, green_;
   fs::path archive_;
 };
@@ -159,7 +160,7 @@ TEST_F(ArchiveListTest, WorkFileModeReadsPluginPicturesFromTheFileToo) {
 }
 
 TEST_F(ArchiveListTest, EightBitScreensListPicturesWithTheIcon) {
-  browser::SetScreenBitsForTests(8);
+  screenBits_.Replace(8);
   CArchiveListDlg dlg(&owner_, &host_, nullptr);
   ASSERT_TRUE(dlg.OpenArchive(archive_.wstring()));
   ASSERT_EQ(ItemCount(dlg.ListView()), 2);
@@ -193,7 +194,7 @@ TEST_F(ArchiveListTest, EmptyMissingAndForeignArchives) {
 }
 
 TEST_F(ArchiveListTest, AnUnwritableWorkFolderFailsTheBuildWithItsMessage) {
-  CArchiveListDlg::SetWorkFolderForTests((dir_.path() / "no" / "such").wstring() + L"\\");
+  workFolder_.Replace((dir_.path() / "no" / "such").wstring() + L"\\");
   CArchiveListDlg dlg(&owner_, &host_, nullptr);
   EXPECT_TRUE(dlg.OpenArchive(archive_.wstring()));  // the window exists
   ASSERT_EQ(messages_.texts.size(), 1u);

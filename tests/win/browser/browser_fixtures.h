@@ -22,8 +22,10 @@
 #include "browser/browser_owner.h"
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/pump_win.h"
 #include "tests/support/tar_builder.h"
 #include "tests/support/message_recorder_win.h"
+#include "tests/support/registry_win.h"
 #include "ui/message_box.h"
 
 namespace browser_test {
@@ -88,12 +90,9 @@ class TestOwner final : public browser::BrowserOwner {
 
 using ::MessageRecorder;
 
-// Clears the program's settings before and after.
-class SettingsScope {
+// The program's settings empty for the test, the user's put back after.
+class SettingsScope : public testkit::SettingsAside {
  public:
-  SettingsScope() { Clear(); }
-  ~SettingsScope() { Clear(); }
-  static void Clear() { RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str()); }
   void Set(const IntSetting& s, int v) { CSettingIO().Write(s, v); }
 };
 
@@ -242,12 +241,6 @@ inline HDROP MakeDrop(const std::vector<std::wstring>& paths) {
   return static_cast<HDROP>(mem);
 }
 
-inline void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using testkit::Pump;
 
 }  // namespace browser_test

@@ -15,6 +15,7 @@
 #include "loader/spi_host_win.h"
 #include "res/resource.h"
 #include "settings/setting_keys.h"
+#include "tests/support/installed.h"
 #include "tests/win/browser/browser_fixtures.h"
 
 namespace {
@@ -33,7 +34,6 @@ class FolderListTest : public ::testing::Test {
     fs::create_directories(dir_.path() / "Sub");
     WriteBmp(dir_.path() / "Sub" / "c.bmp", Solid(10, 10, Rgb{0, 255, 0}));
   }
-  void TearDown() override { browser::SetScreenBitsForTests(0); }
 
   std::vector<std::wstring> Labels(HWND list) {
     std::vector<std::wstring> out;
@@ -46,6 +46,7 @@ class FolderListTest : public ::testing::Test {
   TestOwner owner_;
   CSpiHost host_;
   MessageRecorder messages_;
+  testkit::Installed<browser::SetScreenBitsForTests> screenBits_{0};
 };
 
 TEST_F(FolderListTest, IconViewListsParentFoldersAndPicturesInOrderWithThumbnails) {
@@ -172,7 +173,7 @@ TEST_F(FolderListTest, NewWindowModeSendsChosenFoldersToTheOwner) {
 
 TEST_F(FolderListTest, EightAndFourBitScreensShowThePictureIcon) {
   for (int bits : {8, 4}) {
-    browser::SetScreenBitsForTests(bits);
+    screenBits_.Replace(bits);
     CFolderListDlg dlg(&owner_, &host_, nullptr);
     ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
     HWND list = dlg.ListView();
@@ -398,14 +399,14 @@ TEST_F(FolderListTest, AHighContrastThemeGivesTheListTheSystemsWindowColour) {
     ~ColourScope() {
       const INT element = COLOR_WINDOW;
       SetSysColors(1, &element, &old);
-      browser::SetHighContrastForTests(-1);
     }
   } scope;
+  testkit::Installed<browser::SetHighContrastForTests> highContrast{-1};
   const INT element = COLOR_WINDOW;
   const COLORREF dark = RGB(0, 0, 0x20);
   ASSERT_TRUE(SetSysColors(1, &element, &dark));
   for (int high : {0, 1}) {
-    browser::SetHighContrastForTests(high);
+    highContrast.Replace(high);
     settings_.Set(settings::kDirListReportMode, high);
     CFolderListDlg dlg(&owner_, &host_, nullptr);
     ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
@@ -465,10 +466,11 @@ class PlainOwner final : public browser::BrowserOwner {
 
 TEST_F(FolderListTest, WithoutAProgressWindowOfItsOwnTheOwnerGetsTheApplicationsOne) {
   std::vector<HWND> parents;
-  browser::SetThumbProgressFactory([&](HWND parent) -> std::unique_ptr<browser::ThumbProgress> {
-    parents.push_back(parent);
-    return std::make_unique<browser::ThumbProgressOf<CThumbProgressDlg>>(parent);
-  });
+  testkit::Installed<browser::SetThumbProgressFactory> factory{
+      [&](HWND parent) -> std::unique_ptr<browser::ThumbProgress> {
+        parents.push_back(parent);
+        return std::make_unique<browser::ThumbProgressOf<CThumbProgressDlg>>(parent);
+      }};
   PlainOwner plain;
   {
     CFolderListDlg dlg(&plain, &host_, nullptr);
@@ -478,7 +480,7 @@ TEST_F(FolderListTest, WithoutAProgressWindowOfItsOwnTheOwnerGetsTheApplications
     EXPECT_EQ(parents[0], dlg.hwnd());
   }
   // And with no factory at all the build still runs.
-  browser::SetThumbProgressFactory(nullptr);
+  factory.Replace(nullptr);
   CFolderListDlg dlg(&plain, &host_, nullptr);
   ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
   EXPECT_EQ(ItemCount(dlg.ListView()), 4);

@@ -16,7 +16,9 @@
 #include "loader/loader.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/installed.h"
+#include "tests/support/message_recorder_win.h"
+#include "tests/support/shell_desktop_win.h"
 #include "ui/common_dialogs.h"
 #include "ui/message_box.h"
 
@@ -34,15 +36,9 @@ ColorRef Colour(const Rgb& c) { return MakeRgb(c.r, c.g, c.b); }
 class CalendarBackgroundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-      messages_.push_back(c.text);
-      return IDOK;
-    });
     dir_ = TempDir("calendar_background");
   }
   void TearDown() override {
-    ui::SetMessageBoxHook(nullptr);
-    ui::SetColourHook(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -77,7 +73,8 @@ class CalendarBackgroundTest : public ::testing::Test {
     return p;
   }
 
-  std::vector<std::wstring> messages_;
+  MessageRecorder recorder_;
+  std::vector<std::wstring>& messages_ = recorder_.texts;
   std::string dir_;
 };
 
@@ -205,16 +202,16 @@ TEST_F(CalendarBackgroundTest, AnUnreadablePictureIsRefusedWithTheMessage) {
 // The whole path from the registry: a tiled wallpaper with its pattern
 // settings, rebuilt at screen size.
 TEST_F(CalendarBackgroundTest, PrepareReadsTheDesktopSettings) {
-  testdesk::WallpaperGuard wallpaper;
-  testdesk::SettingsGuard settings({L"SpiFold", L"BackXYMushi", L"KABE_HOKAN_FLG"});
+  testkit::WallpaperGuard wallpaper;
+  testkit::SettingsGuard settings({L"SpiFold", L"BackXYMushi", L"KABE_HOKAN_FLG"});
   CSettingIO io;
   io.Write(settings::kSpiFold, L"");
   io.Write(settings::kBackXYMushi, 1);
   const Picture pic = RandomPicture(64, 64, 9);
   const std::wstring path = WritePicture(pic, "wall.bmp");
-  ASSERT_TRUE(testdesk::WriteText(kDesktopKey, L"Wallpaper", path));
-  ASSERT_TRUE(testdesk::WriteText(kDesktopKey, L"TileWallpaper", L"1"));
-  ASSERT_TRUE(testdesk::WriteText(kDesktopKey, L"WallpaperStyle", L"0"));
+  ASSERT_TRUE(testkit::WriteText(kDesktopKey, L"Wallpaper", path));
+  ASSERT_TRUE(testkit::WriteText(kDesktopKey, L"TileWallpaper", L"1"));
+  ASSERT_TRUE(testkit::WriteText(kDesktopKey, L"WallpaperStyle", L"0"));
   size_t bytes = 0;
   uint8_t* dib = PrepareBackground(nullptr, &bytes);
   ASSERT_NE(dib, nullptr);
@@ -241,15 +238,15 @@ TEST_F(CalendarBackgroundTest, FiltersAddUpAndRestoreBringsTheOriginalBack) {
 
   // The colour chooser starts from the remembered colour; cancel changes nothing.
   COLORREF offered = 1;
-  ui::SetColourHook([&](ui::ColourRequest& r) {
+  testkit::Installed<ui::SetColourHook> colour{[&](ui::ColourRequest& r) {
     offered = r.colour;
     return false;
-  });
+  }};
   fill = RGB(1, 2, 3);
   EXPECT_FALSE(RunBackgroundCommand(nullptr, &background, ID_CAL_BACK_FILL, &fill));
   EXPECT_EQ(offered, RGB(1, 2, 3));
   EXPECT_EQ(DibPixel(background.GetDib(), 0, 0), MakeRgb(30, 60, 90));
-  ui::SetColourHook([](ui::ColourRequest& r) {
+  colour.Replace([](ui::ColourRequest& r) {
     r.colour = RGB(7, 8, 9);
     return true;
   });

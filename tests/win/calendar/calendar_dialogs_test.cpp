@@ -26,6 +26,10 @@
 #include "settings/setting_io_win.h"
 #include "tests/support/controls_inside_win.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/installed.h"
+#include "tests/support/message_recorder_win.h"
+#include "tests/support/registry_win.h"
+#include "tests/support/window_win.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
 #include "ui/data_exchange.h"
@@ -35,50 +39,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Saves the named DefaultData values, whatever their type, and puts them
-// back (or removes them) at the end.
-class RegistryGuard {
- public:
-  explicit RegistryGuard(std::vector<std::wstring> keys) : keys_(std::move(keys)) {
-    for (const std::wstring& k : keys_) {
-      Saved s;
-      HKEY h;
-      if (RegOpenKeyExW(HKEY_CURRENT_USER, Section().c_str(), 0, KEY_READ, &h) == ERROR_SUCCESS) {
-        DWORD size = 0;
-        if (RegQueryValueExW(h, k.c_str(), nullptr, &s.type, nullptr, &size) == ERROR_SUCCESS) {
-          s.bytes.resize(size);
-          s.present = RegQueryValueExW(h, k.c_str(), nullptr, &s.type, s.bytes.data(), &size) == ERROR_SUCCESS;
-        }
-        RegCloseKey(h);
-      }
-      saved_.push_back(s);
-    }
-  }
-  ~RegistryGuard() {
-    HKEY h;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, Section().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
-        ERROR_SUCCESS)
-      return;
-    for (size_t i = 0; i < keys_.size(); ++i) {
-      if (saved_[i].present)
-        RegSetValueExW(h, keys_[i].c_str(), 0, saved_[i].type, saved_[i].bytes.data(), DWORD(saved_[i].bytes.size()));
-      else
-        RegDeleteValueW(h, keys_[i].c_str());
-    }
-    RegCloseKey(h);
-  }
-
- private:
-  static std::wstring Section() { return CSettingIO::RootKey() + L"\\" + settings::kDefaultData; }
-  struct Saved {
-    bool present = false;
-    DWORD type = 0;
-    std::vector<BYTE> bytes;
-  };
-  std::vector<std::wstring> keys_;
-  std::vector<Saved> saved_;
-};
 
 std::vector<std::wstring> StyleKeys() {
   using namespace settings;
@@ -92,38 +52,11 @@ std::vector<std::wstring> StyleKeys() {
 }
 
 // Message boxes recorded and answered from a queue (IDOK once it is empty).
-class Boxes {
- public:
-  explicit Boxes(std::deque<int> answers = {}) : answers_(std::move(answers)) {
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& call) {
-      calls.push_back(call);
-      if (answers_.empty()) return IDOK;
-      const int a = answers_.front();
-      answers_.pop_front();
-      return a;
-    });
-  }
-  ~Boxes() { ui::SetMessageBoxHook(nullptr); }
-  Boxes(const Boxes&) = delete;
-  Boxes& operator=(const Boxes&) = delete;
-  std::vector<std::wstring> Texts() const {
-    std::vector<std::wstring> t;
-    for (const auto& c : calls) t.push_back(c.text);
-    return t;
-  }
-  std::vector<ui::MessageBoxCall> calls;
+using Boxes = MessageRecorder;
 
- private:
-  std::deque<int> answers_;
-};
+using testkit::Click;
+using testkit::TextOf;
 
-void Click(HWND dlg, int id) {
-  SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-void SetCheck(HWND dlg, int id, bool on) {
-  CheckDlgButton(dlg, id, on ? BST_CHECKED : BST_UNCHECKED);
-  Click(dlg, id);
-}
 void SelectInCombo(HWND dlg, int id, int index) {
   SendDlgItemMessageW(dlg, id, CB_SETCURSEL, WPARAM(index), 0);
   SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
@@ -134,11 +67,6 @@ std::wstring SelText(HWND dlg, int id) {
   if (sel < 0) return L"";
   wchar_t buf[256] = {};
   SendDlgItemMessageW(dlg, id, CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(buf));
-  return buf;
-}
-std::wstring TextOf(HWND dlg, int id) {
-  wchar_t buf[256] = {};
-  GetDlgItemTextW(dlg, id, buf, 256);
   return buf;
 }
 // Sends OK; true when the dialog ended (a modeless dialog's window is gone).
@@ -239,9 +167,9 @@ TEST(CalendarStyleDialog, SwitchesPatternDescriptionAndColourButtons) {
   EXPECT_EQ(TextOf(h, IDC_CALSTYLE_DESCRIPTION), std::wstring(desc.begin(), desc.end()));
   SelectInCombo(h, IDC_CALSTYLE_PATTERN, -1);
   EXPECT_EQ(TextOf(h, IDC_CALSTYLE_DESCRIPTION), L"");
-  SetCheck(h, IDC_CALSTYLE_USE_SHADOW, false);
+  testkit::Check(h, IDC_CALSTYLE_USE_SHADOW, false);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, IDC_CALSTYLE_SHADOW)));
-  SetCheck(h, IDC_CALSTYLE_USE_WAKU, true);
+  testkit::Check(h, IDC_CALSTYLE_USE_WAKU, true);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, IDC_CALSTYLE_WAKU)));
   EXPECT_EQ(d.style().useShadow, 0);
   EXPECT_EQ(d.style().useWaku, 1);
@@ -264,13 +192,14 @@ TEST(CalendarStyleDialog, ColourButtonsOfferTheFieldAndTakeTheChoice) {
     CCalendarStyleDlg d(&editor, 0, nullptr);
     ASSERT_TRUE(d.Create());
     COLORREF offered = 0xFFFFFFFF;
-    ui::SetColourHook([&](ui::ColourRequest& r) {
-      offered = r.colour;
-      r.colour = RGB(1, 2, 3);
-      return true;
-    });
-    Click(d.hwnd(), c.button);
-    ui::SetColourHook(nullptr);
+    {
+      testkit::Installed<ui::SetColourHook> colour{[&](ui::ColourRequest& r) {
+        offered = r.colour;
+        r.colour = RGB(1, 2, 3);
+        return true;
+      }};
+      Click(d.hwnd(), c.button);
+    }
     EXPECT_EQ(offered, before);
     EXPECT_EQ(d.style().*c.field, ColorRef(RGB(1, 2, 3)));
     EXPECT_EQ(editor.*c.field, before) << "nothing reaches the editor before OK";
@@ -383,7 +312,7 @@ TEST(CalendarStyleDialog, FontDialogSetsFaceSizeAndStyle) {
   CCalendarStyleDlg d(&editor, 0, nullptr);
   ASSERT_TRUE(d.Create());
   LOGFONTW offered{};
-  ui::SetFontHook([&](ui::FontRequest& r) {
+  testkit::Installed<ui::SetFontHook> font{[&](ui::FontRequest& r) {
     offered = r.font;
     r.font = LOGFONTW{};
     r.font.lfHeight = -36;
@@ -391,9 +320,8 @@ TEST(CalendarStyleDialog, FontDialogSetsFaceSizeAndStyle) {
     r.font.lfItalic = TRUE;
     wcscpy_s(r.font.lfFaceName, L"Parlour Test Face");
     return true;
-  });
+  }};
   Click(d.hwnd(), IDC_CALSTYLE_FONT_DIALOG);
-  ui::SetFontHook(nullptr);
   EXPECT_EQ(offered.lfHeight, -24) << "offered the current size in pixels";
   EXPECT_EQ(offered.lfWeight, FW_BOLD);
   EXPECT_EQ(SelText(d.hwnd(), IDC_CALSTYLE_SIZE), L"36");
@@ -401,14 +329,13 @@ TEST(CalendarStyleDialog, FontDialogSetsFaceSizeAndStyle) {
   EXPECT_EQ(SelText(d.hwnd(), IDC_CALSTYLE_FACE), L"Parlour Test Face");
 
   // Cancelled, or a size beyond the list: the lists keep to their range.
-  ui::SetFontHook([](ui::FontRequest& r) {
+  font.Replace([](ui::FontRequest& r) {
     r.font.lfHeight = -500;
     return true;
   });
   Click(d.hwnd(), IDC_CALSTYLE_FONT_DIALOG);
-  ui::SetFontHook([](ui::FontRequest&) { return false; });
+  font.Replace([](ui::FontRequest&) { return false; });
   Click(d.hwnd(), IDC_CALSTYLE_FONT_DIALOG);
-  ui::SetFontHook(nullptr);
   EXPECT_EQ(SelText(d.hwnd(), IDC_CALSTYLE_SIZE), L"120");
   ASSERT_TRUE(PressOk(d));
   EXPECT_EQ(CalendarFaceName(editor), L"Parlour Test Face");
@@ -417,7 +344,7 @@ TEST(CalendarStyleDialog, FontDialogSetsFaceSizeAndStyle) {
 }
 
 TEST(CalendarStyleSettings, ValuesAreBroughtIntoRangeAsTheyAreRead) {
-  RegistryGuard guard(StyleKeys());
+  testkit::SettingsGuard guard(StyleKeys());
   const CSettingIO io;
   using namespace settings;
   struct Case {
@@ -509,7 +436,7 @@ TEST(YearMonthDialog, OpensOnTheCurrentMonthAndKeepsToTheRanges) {
     const bool ended = PressOk(d);
     EXPECT_EQ(ended, c.refusal == nullptr);
     if (c.refusal) {
-      EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{c.refusal});
+      EXPECT_EQ(boxes.texts, std::vector<std::wstring>{c.refusal});
     } else {
       EXPECT_TRUE(boxes.calls.empty());
       EXPECT_EQ(d.year(), c.year);
@@ -616,7 +543,7 @@ TEST_F(HolidayDialog, ShowsEveryControlWholeAtThisDpi) {
 TEST_F(HolidayDialog, AMissingFileIsReportedAndTheListIsEmpty) {
   Boxes boxes;
   auto d = Open();
-  EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{L"打开节日数据文件失败。"});
+  EXPECT_EQ(boxes.texts, std::vector<std::wstring>{L"打开节日数据文件失败。"});
   EXPECT_EQ(d->list().RowCount(), 0);
   EXPECT_EQ(d->list().ColumnCount(), 4);
 }
@@ -668,12 +595,12 @@ TEST_F(HolidayDialog, TheNthWeekdaySwitchPreselectsAndClears) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, IDC_HOLIDAY_NTH)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, IDC_HOLIDAY_WEEKDAY)));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, IDC_HOLIDAY_SUBSTITUTE)));
-  SetCheck(h, IDC_HOLIDAY_NTH_MODE, true);
+  testkit::Check(h, IDC_HOLIDAY_NTH_MODE, true);
   EXPECT_EQ(SelText(h, IDC_HOLIDAY_NTH), L"第2个");
   EXPECT_EQ(SelText(h, IDC_HOLIDAY_WEEKDAY), L"星期一");
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, IDC_HOLIDAY_NTH)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, IDC_HOLIDAY_SUBSTITUTE)));
-  SetCheck(h, IDC_HOLIDAY_NTH_MODE, false);
+  testkit::Check(h, IDC_HOLIDAY_NTH_MODE, false);
   EXPECT_EQ(CurSel(h, IDC_HOLIDAY_NTH), -1);
   EXPECT_EQ(CurSel(h, IDC_HOLIDAY_WEEKDAY), -1);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, IDC_HOLIDAY_SUBSTITUTE)));
@@ -708,7 +635,7 @@ TEST_F(HolidayDialog, AddingRefusesAnEmptyOrLongNameAndAsksBeforeOverwriting) {
   }
   // A new fixed date.
   SetDate(*d, 5, 3);
-  SetCheck(h, IDC_HOLIDAY_SUBSTITUTE, true);
+  testkit::Check(h, IDC_HOLIDAY_SUBSTITUTE, true);
   TypeName(*d, L"Constitution");
   Click(h, IDC_HOLIDAY_ADD);
   EXPECT_EQ(Rows(*d), (std::vector<std::wstring>{L" 1月  1日|●|New Year", L" 5月  3日|●|Constitution"}));
@@ -718,7 +645,7 @@ TEST_F(HolidayDialog, AddingRefusesAnEmptyOrLongNameAndAsksBeforeOverwriting) {
   EXPECT_EQ(GetFocus(), GetDlgItem(h, IDC_HOLIDAY_DATE));
 
   // The same name as an existing rule: its row is selected and No keeps it.
-  SetCheck(h, IDC_HOLIDAY_NTH_MODE, true);
+  testkit::Check(h, IDC_HOLIDAY_NTH_MODE, true);
   SetDate(*d, 1, 1);
   TypeName(*d, L"Constitution");
   {
@@ -747,7 +674,7 @@ TEST_F(HolidayDialog, DeletingSelectsTheRowNowInItsPlaceOrTheNewLast) {
   {
     Boxes boxes({IDNO});
     Click(h, IDC_HOLIDAY_DELETE);
-    EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{L"即将删除选择的节日。\n确定吗？"});
+    EXPECT_EQ(boxes.texts, std::vector<std::wstring>{L"即将删除选择的节日。\n确定吗？"});
     EXPECT_EQ(d->list().RowCount(), 3);
   }
   Boxes boxes({IDYES, IDYES, IDYES});
@@ -770,7 +697,7 @@ TEST_F(HolidayDialog, OkSavesAfterAskingAndTheFileReadsBack) {
   const std::string before = FileText();
   {
     auto d = Open();
-    SetCheck(d->hwnd(), IDC_HOLIDAY_NTH_MODE, true);
+    testkit::Check(d->hwnd(), IDC_HOLIDAY_NTH_MODE, true);
     SelectInCombo(d->hwnd(), IDC_HOLIDAY_NTH, 2);
     SelectInCombo(d->hwnd(), IDC_HOLIDAY_WEEKDAY, 4);
     SetDate(*d, 11, 1);
@@ -779,7 +706,7 @@ TEST_F(HolidayDialog, OkSavesAfterAskingAndTheFileReadsBack) {
     {
       Boxes no({IDNO});
       EXPECT_FALSE(PressOk(*d)) << "No stays open";
-      EXPECT_EQ(no.Texts(), std::vector<std::wstring>{L"即将保存所做的设置。确定吗？"});
+      EXPECT_EQ(no.texts, std::vector<std::wstring>{L"即将保存所做的设置。确定吗？"});
     }
     EXPECT_EQ(FileText(), before);
     Boxes yes({IDYES});
@@ -853,7 +780,7 @@ TEST_F(HolidayDialog, CancelLeavesTheFileAndAFailedSaveKeepsTheDialogOpen) {
     Boxes boxes({IDYES});
     EXPECT_FALSE(PressOk(*d));
     CloseHandle(lock);
-    EXPECT_EQ(boxes.Texts(), (std::vector<std::wstring>{L"即将保存所做的设置。确定吗？", L"打开节日数据文件失败。"}));
+    EXPECT_EQ(boxes.texts, (std::vector<std::wstring>{L"即将保存所做的设置。确定吗？", L"打开节日数据文件失败。"}));
   }
   EXPECT_EQ(FileText(), before);
 }
@@ -862,18 +789,13 @@ TEST_F(HolidayDialog, CancelLeavesTheFileAndAFailedSaveKeepsTheDialogOpen) {
 // box shows the stored value, OK stores it beside the saved file, Cancel
 // stores nothing.
 TEST_F(HolidayDialog, LunarFestivalBoxIsStoredOnOkOnly) {
-  RegistryGuard guard({settings::kCalLunar.key});
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, (CSettingIO::RootKey() + L"\\DefaultData").c_str(), 0, KEY_SET_VALUE, &key) ==
-      ERROR_SUCCESS) {
-    RegDeleteValueW(key, settings::kCalLunar.key);
-    RegCloseKey(key);
-  }
+  testkit::SettingsGuard guard({settings::kCalLunar.key});
+  testkit::DeleteValue(testkit::DefaultDataKey(), settings::kCalLunar.key);
   WriteRules({"1,1,1,0,0,0,New Year"});
   {
     auto d = Open();
     EXPECT_EQ(IsDlgButtonChecked(d->hwnd(), IDC_HOLIDAY_LUNAR), BST_CHECKED) << "on by default";
-    SetCheck(d->hwnd(), IDC_HOLIDAY_LUNAR, false);
+    testkit::Check(d->hwnd(), IDC_HOLIDAY_LUNAR, false);
     HWND h = d->hwnd();
     SendMessageW(h, WM_COMMAND, IDCANCEL, 0);
     EXPECT_FALSE(IsWindow(h));
@@ -881,7 +803,7 @@ TEST_F(HolidayDialog, LunarFestivalBoxIsStoredOnOkOnly) {
   EXPECT_EQ(CSettingIO().Get(settings::kCalLunar), 1);
   {
     auto d = Open();
-    SetCheck(d->hwnd(), IDC_HOLIDAY_LUNAR, false);
+    testkit::Check(d->hwnd(), IDC_HOLIDAY_LUNAR, false);
     Boxes yes({IDYES});
     EXPECT_TRUE(PressOk(*d));
   }

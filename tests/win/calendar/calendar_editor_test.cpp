@@ -18,8 +18,12 @@
 #include "image/dib.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/installed.h"
+#include "tests/support/message_recorder_win.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/registry_win.h"
 #include "tests/win/app/tray_frame.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/shell_desktop_win.h"
 #include "ui/app.h"
 #include "ui/dpi.h"
 #include "ui/message_box.h"
@@ -52,39 +56,21 @@ int ThisYear() {
 class CalendarEditorTest : public ::testing::Test {
  protected:
   CalendarEditorTest()
-      : settings_(StyleKeys()),
-        placement_(CSettingIO::RootKey() + L"\\" + settings::kSystemData, {settings::kCalendWindowData}) {}
+      : settings_(StyleKeys()), placement_(testkit::SystemDataKey(), {settings::kCalendWindowData}) {}
 
   void SetUp() override {
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-      messages_.push_back(c.text);
-      types_.push_back(c.type);
-      return answer_;
-    });
-    SetCalendarRandom([] { return 4321; });
-    SetCalendarBackgroundMaker(PlainBackground);
     previousMain_ = ui::MainWindow();
     editor_ = std::make_unique<CCalendarDlg>(previousMain_, nullptr);
     ASSERT_TRUE(editor_->Create());
     ASSERT_NE(editor_->hwnd(), nullptr);
-    messages_.clear();  // the holiday file may be missing here
-    types_.clear();
+    messages_.Clear();  // the holiday file may be missing here
   }
   void TearDown() override {
     editor_.reset();
     ui::SetMainWindow(previousMain_);
-    SetCalendarBackgroundMaker(nullptr);
-    SetCalendarRandom(nullptr);
-    ui::SetMessageBoxHook(nullptr);
   }
 
-  static void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
+  static void Pump() { testkit::Pump(); }
   RECT Rect(int slot) { return editor_->Slot(slot).WindowRect(); }
   void Add(int month) { editor_->RunCommand(ID_CAL_ADD_MONTH_1 + month - 1); }
   // A left-button drag of a calendar window by (dx, dy), grabbed at (5, 5).
@@ -97,13 +83,13 @@ class CalendarEditorTest : public ::testing::Test {
     Pump();
   }
 
-  testdesk::SettingsGuard settings_;
-  testdesk::RegistryGuard placement_;
+  testkit::SettingsGuard settings_;
+  testkit::RegistryGuard placement_;
+  MessageRecorder messages_;  // answered with `messages_.otherwise`
+  testkit::Installed<SetCalendarRandom> random_{[] { return 4321; }};
+  testkit::Installed<SetCalendarBackgroundMaker> background_{PlainBackground};
   std::unique_ptr<CCalendarDlg> editor_;
   HWND previousMain_ = nullptr;
-  std::vector<std::wstring> messages_;
-  std::vector<UINT> types_;
-  int answer_ = IDOK;
 };
 
 TEST_F(CalendarEditorTest, MonthsOpenInCascadeAndDuplicatesAreReported) {
@@ -122,20 +108,20 @@ TEST_F(CalendarEditorTest, MonthsOpenInCascadeAndDuplicatesAreReported) {
 
   Add(5);
   EXPECT_EQ(editor_->OpenCount(), 2);
-  ASSERT_EQ(messages_.size(), 1u);
+  ASSERT_EQ(messages_.texts.size(), 1u);
   wchar_t want[64];
   swprintf(want, 64, L"%04d年 5月的日历已经打开。", ThisYear());
-  EXPECT_EQ(messages_[0], want);
+  EXPECT_EQ(messages_.texts[0], want);
 
   // The whole year adds the ten others silently; a freed slot is reused at
   // its own cascade place; the 13th slot starts the second cascade.
   editor_->RunCommand(ID_CAL_THIS_YEAR);
   EXPECT_EQ(editor_->OpenCount(), 12);
-  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_.texts.size(), 1u);
   editor_->RunCommand(ID_CAL_NEXT_YEAR);
   EXPECT_EQ(editor_->OpenCount(), 20);
-  ASSERT_EQ(messages_.size(), 2u);
-  EXPECT_EQ(messages_[1], L"不能再打开更多日历。");
+  ASSERT_EQ(messages_.texts.size(), 2u);
+  EXPECT_EQ(messages_.texts[1], L"不能再打开更多日历。");
   EXPECT_EQ(Rect(12).left, 0);
   EXPECT_EQ(Rect(12).top, h);
   SendMessageW(editor_->Slot(2).hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
@@ -292,7 +278,7 @@ TEST_F(CalendarEditorTest, LeavingWithoutCalendarsClosesAndSavesTheFlags) {
   editor_->RunCommand(ID_CAL_MOVE_TOGETHER);
   const int guide = editor_->guideFlag, move = editor_->moveTogether;
   editor_->RunCommand(ID_CAL_LEAVE);
-  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(messages_.texts.empty());
   EXPECT_EQ(editor_->hwnd(), nullptr);
   CSettingIO io;
   EXPECT_EQ(io.Get(settings::kCalGuideFlg), guide);
@@ -303,25 +289,25 @@ TEST_F(CalendarEditorTest, LeavingWithoutCalendarsClosesAndSavesTheFlags) {
 
 TEST_F(CalendarEditorTest, LeavingWithCalendarsAsksAndNoKeepsThem) {
   Add(4);
-  answer_ = IDNO;
+  messages_.otherwise = IDNO;
   editor_->RunCommand(ID_CAL_LEAVE);
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], L"正在编辑的日历将被放弃。\n确定吗？");
-  EXPECT_EQ(types_[0], UINT(MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL));
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(messages_.texts[0], L"正在编辑的日历将被放弃。\n确定吗？");
+  EXPECT_EQ(messages_.calls[0].type, UINT(MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL));
   EXPECT_EQ(editor_->OpenCount(), 1);
   EXPECT_NE(editor_->hwnd(), nullptr);
 }
 
 TEST_F(CalendarEditorTest, GeneratingWithNoCalendarOrANoChangesNothing) {
   editor_->RunCommand(ID_CAL_GENERATE);
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], L"没有任何日历…(；；)");
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(messages_.texts[0], L"没有任何日历…(；；)");
   Add(7);
-  answer_ = IDNO;
+  messages_.otherwise = IDNO;
   editor_->RunCommand(ID_CAL_GENERATE);
-  ASSERT_EQ(messages_.size(), 2u);
-  EXPECT_EQ(messages_[1], L"按指定的位置生成墙纸。\n确定吗？");
-  EXPECT_EQ(types_[1], UINT(MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL)) << "the confirmation is system-modal";
+  ASSERT_EQ(messages_.texts.size(), 2u);
+  EXPECT_EQ(messages_.texts[1], L"按指定的位置生成墙纸。\n确定吗？");
+  EXPECT_EQ(messages_.calls[1].type, UINT(MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL)) << "the confirmation is system-modal";
   EXPECT_NE(editor_->hwnd(), nullptr);
 }
 
@@ -352,11 +338,11 @@ TEST_F(CalendarEditorTest, ComposingKeepsTheFilterInsideTheCalendarsOnly) {
 }
 
 TEST_F(CalendarEditorTest, GenerationWritesTheCalendarsAtTheirPanelsAndSetsTheWallpaper) {
-  testdesk::WallpaperGuard wallpaper;
+  testkit::WallpaperGuard wallpaper;
   const std::string dir = TempDir("calendar_generate");
   const std::wstring wdir = std::filesystem::path(dir).wstring();
   PathCandidates candidates{wdir, wdir, wdir};
-  SetPathCandidatesForTest(&candidates);
+  testkit::Installed<SetPathCandidatesForTest> paths{&candidates};
   Add(10);
   editor_->Slot(0).MoveTo(100, 60);
   const RECT r = Rect(0);
@@ -369,9 +355,8 @@ TEST_F(CalendarEditorTest, GenerationWritesTheCalendarsAtTheirPanelsAndSetsTheWa
   uint8_t* month = RenderCalendar(nullptr, &copy, editor_->Holidays(), &where);
   ASSERT_NE(month, nullptr);
 
-  answer_ = IDYES;
+  messages_.otherwise = IDYES;
   editor_->RunCommand(ID_CAL_GENERATE);
-  SetPathCandidatesForTest(nullptr);
   EXPECT_EQ(editor_->hwnd(), nullptr) << "the editor closes after success";
   const std::wstring file = wdir + L"\\Parlourscape.BMP";
   CDib written;
@@ -394,25 +379,23 @@ TEST_F(CalendarEditorTest, GenerationWritesTheCalendarsAtTheirPanelsAndSetsTheWa
 // The bitmap was written but the system would not take it as the wallpaper:
 // the message says so, not that the file could not be made.
 TEST_F(CalendarEditorTest, AWallpaperTheSystemRefusesIsReportedAsNotSet) {
-  testdesk::WallpaperGuard wallpaper;
+  testkit::WallpaperGuard wallpaper;
   const std::string dir = TempDir("calendar_generate_refused");
   const std::wstring wdir = std::filesystem::path(dir).wstring();
   PathCandidates candidates{wdir, wdir, wdir};
-  SetPathCandidatesForTest(&candidates);
+  testkit::Installed<SetPathCandidatesForTest> paths{&candidates};
   static int applied;
   applied = 0;
-  SetCalendarWallpaperApplierForTest([](const wchar_t*, int) {
+  testkit::Installed<SetCalendarWallpaperApplierForTest> refusing{[](const wchar_t*, int) {
     ++applied;
     return false;
-  });
+  }};
   Add(11);
-  answer_ = IDYES;
+  messages_.otherwise = IDYES;
   editor_->RunCommand(ID_CAL_GENERATE);
-  SetCalendarWallpaperApplierForTest(nullptr);
-  SetPathCandidatesForTest(nullptr);
   EXPECT_EQ(applied, 1);
-  ASSERT_FALSE(messages_.empty());
-  EXPECT_EQ(messages_.back(), L"无法设置墙纸。");
+  ASSERT_FALSE(messages_.texts.empty());
+  EXPECT_EQ(messages_.texts.back(), L"无法设置墙纸。");
   EXPECT_TRUE(std::filesystem::exists(wdir + L"\\Parlourscape.BMP")) << "the file was made";
   EXPECT_NE(editor_->hwnd(), nullptr);
   EXPECT_EQ(editor_->OpenCount(), 1);
@@ -423,19 +406,18 @@ TEST_F(CalendarEditorTest, AWallpaperTheSystemRefusesIsReportedAsNotSet) {
 // A wallpaper file that cannot be written is a failure the user is told
 // of, and the arrangement stays open.
 TEST_F(CalendarEditorTest, AFailedWallpaperKeepsTheEditorOpen) {
-  testdesk::WallpaperGuard wallpaper;
+  testkit::WallpaperGuard wallpaper;
   const std::string dir = TempDir("calendar_generate_fail");
   const std::string blocker = dir + "\\not-a-folder";
   WriteFileBytes(blocker, {1, 2, 3});
   const std::wstring wblocker = std::filesystem::path(blocker).wstring();
   PathCandidates candidates{wblocker, wblocker, wblocker};
-  SetPathCandidatesForTest(&candidates);
+  testkit::Installed<SetPathCandidatesForTest> paths{&candidates};
   Add(11);
-  answer_ = IDYES;
+  messages_.otherwise = IDYES;
   editor_->RunCommand(ID_CAL_GENERATE);
-  SetPathCandidatesForTest(nullptr);
-  ASSERT_FALSE(messages_.empty());
-  EXPECT_EQ(messages_.back(), L"生成墙纸文件失败。");
+  ASSERT_FALSE(messages_.texts.empty());
+  EXPECT_EQ(messages_.texts.back(), L"生成墙纸文件失败。");
   EXPECT_NE(editor_->hwnd(), nullptr);
   EXPECT_EQ(editor_->OpenCount(), 1);
   std::error_code ec;
@@ -469,14 +451,13 @@ TEST_F(CalendarEditorTest, StyleDialogRestylesOnOkAndRestoresOtherwise) {
   const RECT before = Rect(1);
   CalendarEditorDialogs dialogs;
   dialogs.style = ChangePattern;
-  SetCalendarEditorDialogs(dialogs);
+  testkit::Installed<SetCalendarEditorDialogs> stand{dialogs};
   g_styleResult = IDCANCEL;
   editor_->RunCommand(ID_CAL_STYLE);
   EXPECT_EQ(editor_->CurrentStyle().pattern, 0);
   EXPECT_EQ(editor_->Slot(1).style.pattern, 0);
   g_styleResult = IDOK;
   editor_->RunCommand(ID_CAL_STYLE);
-  SetCalendarEditorDialogs(CalendarEditorDialogs{});
   EXPECT_EQ(editor_->CurrentStyle().pattern, 4);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(editor_->Slot(i).style.pattern, 4);
@@ -505,14 +486,14 @@ TEST_F(CalendarEditorTest, ARestyleThatCannotTakeItsPictureKeepsTheOldCalendar) 
   }
   CalendarEditorDialogs dialogs;
   dialogs.style = ChangePattern;
-  SetCalendarEditorDialogs(dialogs);
+  testkit::Installed<SetCalendarEditorDialogs> stand{dialogs};
   g_styleResult = IDOK;
-  SetCalendarPictureCopyFaultForTest(true);
-  editor_->RunCommand(ID_CAL_STYLE);
-  SetCalendarPictureCopyFaultForTest(false);
-  SetCalendarEditorDialogs(CalendarEditorDialogs{});
-  ASSERT_EQ(messages_.size(), 1u) << "said once for the whole restyle";
-  EXPECT_EQ(messages_[0], L"无法更改日历样式，保留原来的日历。");
+  {
+    testkit::Installed<SetCalendarPictureCopyFaultForTest> fault{true};
+    editor_->RunCommand(ID_CAL_STYLE);
+  }
+  ASSERT_EQ(messages_.texts.size(), 1u) << "said once for the whole restyle";
+  EXPECT_EQ(messages_.texts[0], L"无法更改日历样式，保留原来的日历。");
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const uint8_t* dib = editor_->Slot(i).picture.GetDib();
@@ -524,18 +505,16 @@ TEST_F(CalendarEditorTest, ARestyleThatCannotTakeItsPictureKeepsTheOldCalendar) 
   }
 
   // Without the fault the same restyle takes.
-  messages_.clear();
-  SetCalendarEditorDialogs(dialogs);
+  messages_.Clear();
   editor_->RunCommand(ID_CAL_STYLE);
-  SetCalendarEditorDialogs(CalendarEditorDialogs{});
-  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(messages_.texts.empty());
   for (int i = 0; i < 2; ++i) EXPECT_EQ(editor_->Slot(i).style.pattern, 4);
 }
 
 // Stored style values from outside are kept within what the calendars can
 // draw; a face name longer than the record is cut, never overrun.
 TEST(CalendarEditorSettings, StoredStyleIsReadWithinItsLimits) {
-  testdesk::SettingsGuard settings(StyleKeys());
+  testkit::SettingsGuard settings(StyleKeys());
   CSettingIO io;
   io.Write(settings::kCalFontSize, 500);
   io.Write(settings::kCalMargine, -5);
@@ -611,19 +590,15 @@ TraySeen g_traySeen;
 uint8_t* NoBackground(HWND, size_t*) { return nullptr; }
 
 TEST(CalendarEditorTray, TheTrayCommandRunsTheEditorAsTheMainWindow) {
-  testdesk::SettingsGuard settings(StyleKeys());
-  testdesk::RegistryGuard placement(CSettingIO::RootKey() + L"\\" + settings::kSystemData,
-                                    {settings::kCalendWindowData});
-  std::vector<std::wstring> boxes;
-  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
-    boxes.push_back(c.text);
-    return IDOK;
-  });
+  testkit::SettingsGuard settings(StyleKeys());
+  testkit::RegistryGuard placement(testkit::SystemDataKey(), {settings::kCalendWindowData});
+  MessageRecorder boxes;
   traytest::TrayLog log;
-  traytest::TestFrame* frame = traytest::StartFrame(&log);
+  traytest::RunningFrame running(&log);
+  traytest::TestFrame* frame = running.frame;
   ASSERT_NE(frame, nullptr);
   frame->realWindows = true;
-  SetCalendarBackgroundMaker(PlainBackground);
+  testkit::Installed<SetCalendarBackgroundMaker> background{PlainBackground};
   g_traySeen = TraySeen{};
   UINT_PTR t = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
     HWND dlg = FindWindowW(L"#32770", L"日历设置");
@@ -638,16 +613,13 @@ TEST(CalendarEditorTray, TheTrayCommandRunsTheEditorAsTheMainWindow) {
   EXPECT_EQ(g_traySeen.main, g_traySeen.dialog);
   EXPECT_EQ(g_traySeen.owner, frame->hwnd());
   EXPECT_EQ(ui::MainWindow(), frame->hwnd());
-  boxes.clear();
+  boxes.Clear();
 
-  SetCalendarBackgroundMaker(NoBackground);
+  background.Replace(NoBackground);
   SendMessageW(frame->hwnd(), WM_COMMAND, ID_TRAY_CALENDAR, 0);
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes.back(), L"启动日历设置失败。");
+  ASSERT_FALSE(boxes.texts.empty());
+  EXPECT_EQ(boxes.texts.back(), L"启动日历设置失败。");
   EXPECT_EQ(ui::MainWindow(), frame->hwnd());
-  SetCalendarBackgroundMaker(nullptr);
-  traytest::StopFrame(&log, frame);
-  ui::SetMessageBoxHook(nullptr);
 }
 
 }  // namespace

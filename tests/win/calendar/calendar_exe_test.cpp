@@ -19,7 +19,8 @@
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/process_win.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/registry_win.h"
+#include "tests/support/shell_desktop_win.h"
 
 namespace {
 
@@ -43,9 +44,6 @@ std::vector<uint8_t> ReadAll(const fs::path& file) {
 class CalendarProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The program starts from the default settings, whatever earlier tests
-    // left in the store.
-    RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str());
     CSettingIO().Write(settings::kSplashMode, 0);  // no splash window among the calendars
     dir_ = fs::path(TempDir("calendar-exe"));
     fs::create_directories(dir_ / "bin");
@@ -73,7 +71,6 @@ class CalendarProgramTest : public ::testing::Test {
   }
   void TearDown() override {
     program_.Kill();
-    RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str());
     DeleteFileW(wallpaperFile_.c_str());
     if (wallpaperExisted_) {
       std::ofstream out(fs::path(wallpaperFile_), std::ios::binary);
@@ -83,8 +80,10 @@ class CalendarProgramTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  testdesk::WallpaperGuard wallpaper_;  // restored after the files above
-  testdesk::SettingsGuard firstStart_{{settings::kTrayHintShown.key}};  // the program's first start
+  // The program starts from the default settings (its first start among
+  // them), whatever earlier tests or the user left in the store.
+  testkit::SettingsAside settings_;
+  testkit::WallpaperGuard wallpaper_;  // restored after the files above
   ChildProcess program_;
   fs::path dir_, exe_;
   std::wstring wallpaperFile_;
@@ -139,12 +138,12 @@ TEST_F(CalendarProgramTest, TrayEditorAddMonthGenerateSetsTheNewWallpaper) {
   std::wstring registered;
   EXPECT_TRUE(WaitFor(
       [&] {
-        registered = testdesk::ReadText(kDesktopKey, L"Wallpaper");
+        registered = testkit::ReadText(kDesktopKey, L"Wallpaper");
         return Lower(registered) == Lower(wallpaperFile_);
       },
       kWait))
       << "registered: " << registered.size() << " characters";
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
   ASSERT_TRUE(fs::exists(wallpaperFile_)) << "the wallpaper file was written afresh";
 
   // The new bitmap: the screen's size, the wallpaper's colour outside the

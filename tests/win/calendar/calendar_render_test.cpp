@@ -16,7 +16,9 @@
 #include "image/dib_block.h"
 #include "image/dib_win.h"
 #include "settings/setting_io_win.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/installed.h"
+#include "tests/support/message_recorder_win.h"
+#include "tests/support/registry_win.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -47,21 +49,12 @@ struct Rendered {
 class CalendarRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetCalendarRandom([] { return kKey; });
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-      messages_.push_back(c.text);
-      return IDOK;
-    });
     ClearHolidayTable(&holidays_);
     // 1 January with a substitute: 1 January 2017 is a Sunday, so the 2nd is
     // the holiday.
     holidays_.slots[0] = HolidayRule{1, 1, 1, 0, 0, 0, {}};
     // The lunar festivals stay out of the way unless a test asks for them.
     CSettingIO().Write(settings::kCalLunar, 0);
-  }
-  void TearDown() override {
-    SetCalendarRandom(nullptr);
-    ui::SetMessageBoxHook(nullptr);
   }
 
   static CalendarStyle Style(int pattern) {
@@ -94,9 +87,11 @@ class CalendarRenderTest : public ::testing::Test {
     ASSERT_GT(*ch, 0);
   }
 
-  testdesk::SettingsGuard settings_{{settings::kCalLunar.key}};
+  testkit::SettingsGuard settings_{{settings::kCalLunar.key}};
   HolidayTable holidays_;
-  std::vector<std::wstring> messages_;
+  testkit::Installed<SetCalendarRandom> random_{[] { return kKey; }};
+  MessageRecorder recorder_;
+  std::vector<std::wstring>& messages_ = recorder_.texts;
 };
 
 TEST_F(CalendarRenderTest, EveryPatternHasExactlyItsSize) {
@@ -297,7 +292,7 @@ TEST_F(CalendarRenderTest, BackdropIsThePictureUnderTheCalendarAndBlackBeyondIt)
 TEST_F(CalendarRenderTest, KeyColourIsDrawnAnewEachTime) {
   int draws[] = {int(kBlack), 300, 400};  // black is the shadow colour: drawn again
   size_t at = 0;
-  SetCalendarRandom([&] { return draws[at++ % 3]; });
+  random_.Replace([&] { return draws[at++ % 3]; });
   Rendered a, b;
   Render(&a, Style(3));
   Render(&b, Style(3));
@@ -327,26 +322,6 @@ TEST_F(CalendarRenderTest, TooLargeAPictureIsRefusedWithAMessage) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], L"生成BMP文件失败。");
   EXPECT_EQ(s.width, 1);
-}
-
-}  // namespace
-
-namespace {
-
-// With PS_CALENDAR_SHOTS naming a folder, one month in each of the twelve
-// patterns is written there as calendar-NN.bmp, for looking at the drawing.
-TEST_F(CalendarRenderTest, WritesOneMonthPerPatternWhenAsked) {
-  wchar_t folder[MAX_PATH];
-  const DWORD n = GetEnvironmentVariableW(L"PS_CALENDAR_SHOTS", folder, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) GTEST_SKIP() << "PS_CALENDAR_SHOTS not set";
-  holidays_.slots[1] = HolidayRule{1, 1, 0, 1, 2, 1, {}};  // third Monday of January
-  for (int p = 0; p < 12; ++p) {
-    Rendered r;
-    Render(&r, Style(p));
-    wchar_t name[32];
-    swprintf(name, 32, L"calendar-%02d.bmp", p);
-    EXPECT_TRUE(WriteBmpFile(std::filesystem::path(folder) / name, r.dib.get(), size_t(DibPackedSize(*DibHead(r.dib.get())))));
-  }
 }
 
 }  // namespace

@@ -25,7 +25,10 @@
 #include "image/dib.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/installed.h"
+#include "tests/support/message_recorder_win.h"
+#include "tests/support/registry_win.h"
+#include "tests/support/shell_desktop_win.h"
 #include "ui/app.h"
 #include "ui/message_box.h"
 
@@ -62,22 +65,12 @@ class CalendarStoreTest : public ::testing::Test {
   CalendarStoreTest()
       : settings_({settings::kCalAutoRefresh.key, settings::kCalLunar.key, L"Cal_GuideFlg", L"Cal_SetMoveFlg",
                    L"Cal_PaintColor", L"Cal_Pattern"}),
-        placement_(CSettingIO::RootKey() + L"\\" + settings::kSystemData, {settings::kCalendWindowData}) {}
+        placement_(testkit::SystemDataKey(), {settings::kCalendWindowData}) {}
 
   void SetUp() override {
     dir_ = TempDir("calendar_store");
     const std::wstring w = fs::path(dir_).wstring();
     candidates_ = PathCandidates{w, w, w};
-    SetPathCandidatesForTest(&candidates_);
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-      messages_.push_back(c.text);
-      return IDYES;
-    });
-    SetCalendarRandom([] { return 4321; });
-    SetCalendarBackgroundMaker(PlainBackground);
-    SetCalendarClockForTest(FixedClock);
-    SetCalendarWallpaperApplierForTest(CountingApply);
-    SetCalendarBalloonForTest(CountingBalloon);
     g_year = 2024;
     g_month = 6;
     g_applied = g_balloons = 0;
@@ -86,13 +79,6 @@ class CalendarStoreTest : public ::testing::Test {
   }
   void TearDown() override {
     ui::SetMainWindow(previousMain_);
-    SetCalendarBalloonForTest(nullptr);
-    SetCalendarWallpaperApplierForTest(nullptr);
-    SetCalendarClockForTest(nullptr);
-    SetCalendarBackgroundMaker(nullptr);
-    SetCalendarRandom(nullptr);
-    ui::SetMessageBoxHook(nullptr);
-    SetPathCandidatesForTest(nullptr);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -133,14 +119,21 @@ class CalendarStoreTest : public ::testing::Test {
 
   std::vector<uint8_t> WallpaperBytes() const { return ReadFileBytes(wallpaperFile_.string()); }
 
-  testdesk::WallpaperGuard wallpaper_;
-  testdesk::SettingsGuard settings_;
-  testdesk::RegistryGuard placement_;
+  testkit::WallpaperGuard wallpaper_;
+  testkit::SettingsGuard settings_;
+  testkit::RegistryGuard placement_;
   std::string dir_;
   PathCandidates candidates_;
   fs::path wallpaperFile_;
   HWND previousMain_ = nullptr;
-  std::vector<std::wstring> messages_;
+  MessageRecorder recorder_{{}, IDYES};
+  std::vector<std::wstring>& messages_ = recorder_.texts;
+  testkit::Installed<SetPathCandidatesForTest> paths_{&candidates_};
+  testkit::Installed<SetCalendarRandom> random_{[] { return 4321; }};
+  testkit::Installed<SetCalendarBackgroundMaker> background_{PlainBackground};
+  testkit::Installed<SetCalendarClockForTest> clock_{FixedClock};
+  testkit::Installed<SetCalendarWallpaperApplierForTest> apply_{CountingApply};
+  testkit::Installed<SetCalendarBalloonForTest> balloon_{CountingBalloon};
 };
 
 TEST_F(CalendarStoreTest, TheEditorOpensTheKeptCalendarsAtTheirPlacesForTheirOffsets) {

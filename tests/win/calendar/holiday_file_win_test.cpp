@@ -12,6 +12,8 @@
 #include "desktop/wallpaper.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/installed.h"
+#include "tests/support/message_recorder_win.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -23,19 +25,14 @@ class HolidayFileWinTest : public ::testing::Test {
   void SetUp() override {
     dir_ = TempDir("holiday-win");
     old_ = fs::current_path();
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-      messages_.push_back(c);
-      return answer_;
-    });
   }
   void TearDown() override {
     fs::current_path(old_);
-    ui::SetMessageBoxHook(nullptr);
     fs::remove_all(dir_);
   }
   fs::path dir_, old_;
-  std::vector<ui::MessageBoxCall> messages_;
-  int answer_ = IDOK;
+  MessageRecorder recorder_;
+  std::vector<ui::MessageBoxCall>& messages_ = recorder_.calls;
 };
 
 fs::path ProgramFolder() {
@@ -96,10 +93,7 @@ TEST_F(HolidayFileWinTest, AnUnwritableProgramFolderKeepsTheFileInThePerUserFold
   const PathCandidates candidates{(dir_ / "win").wstring(), (dir_ / "blocked" / "prog").wstring(),
                                   (dir_ / "local" / "Parlourscape").wstring()};
   fs::create_directories(dir_ / "local");
-  struct SeamScope {
-    explicit SeamScope(const PathCandidates* c) { SetPathCandidatesForTest(c); }
-    ~SeamScope() { SetPathCandidatesForTest(nullptr); }
-  } seam(&candidates);
+  testkit::Installed<SetPathCandidatesForTest> seam{&candidates};
 
   const fs::path userFile = dir_ / "local" / "Parlourscape" / "Holiday.txt";
   const HolidayFilePlaces places = HolidayFiles();
@@ -113,7 +107,7 @@ TEST_F(HolidayFileWinTest, AnUnwritableProgramFolderKeepsTheFileInThePerUserFold
     ASSERT_EQ(messages_.size(), 1u) << "no file yet";
     SetDlgItemTextW(dlg.hwnd(), IDC_HOLIDAY_NAME, L"New Year");
     SendMessageW(dlg.hwnd(), WM_COMMAND, MAKEWPARAM(IDC_HOLIDAY_ADD, BN_CLICKED), 0);
-    answer_ = IDYES;
+    recorder_.otherwise = IDYES;
     SendMessageW(dlg.hwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_FALSE(IsWindow(dlg.hwnd()));
   }

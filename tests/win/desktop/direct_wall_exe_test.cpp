@@ -17,7 +17,8 @@
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/process_win.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/registry_win.h"
+#include "tests/support/shell_desktop_win.h"
 
 namespace {
 
@@ -37,9 +38,6 @@ std::vector<Rgb> PixelsOf(const std::wstring& bmp) {
 class DirectWallExeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The program starts from the default settings, whatever earlier tests
-    // left in the store (a plug-in folder, a window placement).
-    RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str());
     dir_ = fs::path(TempDir("direct-exe"));
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "pics");
@@ -55,7 +53,6 @@ class DirectWallExeTest : public ::testing::Test {
     ASSERT_TRUE(WaitFor([] { return !MutexExists(kDirectMutex); }, kWait)) << "another direct-mode program runs";
   }
   void TearDown() override {
-    RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str());
     if (!wallpaperExisted_) DeleteFileW(wallpaperFile_.c_str());
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -64,7 +61,10 @@ class DirectWallExeTest : public ::testing::Test {
     return (dir_ / "bin" / "ALBUM").wstring() + L"\\DirectWall-" + std::to_wstring(pid) + L".BMP";
   }
 
-  testdesk::WallpaperGuard wallpaper_;
+  // The program starts from the default settings, whatever earlier tests or
+  // the user left in the store (a plug-in folder, a window placement).
+  testkit::SettingsAside settings_;
+  testkit::WallpaperGuard wallpaper_;
   fs::path dir_, exe_, picture_;
   std::wstring wallpaperFile_;
   bool wallpaperExisted_ = false;
@@ -92,13 +92,13 @@ TEST_F(DirectWallExeTest, APictureOnTheCommandLineBecomesTheWallpaperAndEndsWith
   std::wstring registered;
   EXPECT_TRUE(WaitFor(
       [&] {
-        registered = testdesk::ReadText(kDesktopKey, L"Wallpaper");
+        registered = testkit::ReadText(kDesktopKey, L"Wallpaper");
         return EndsWith(Lower(registered), Lower(kWallpaperFileName));
       },
       kWait))
       << "registered: " << registered.size();
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"WallpaperStyle"), L"0");
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"WallpaperStyle"), L"0");
   EXPECT_EQ(PixelsOf(registered), PixelsOf(picture_.wstring())) << "the picture itself";
   EXPECT_TRUE(p.Running()) << "the window stays open after setting";
 

@@ -15,15 +15,17 @@
 #include "image/dib_block.h"
 #include "loader/load_error_win.h"
 #include "settings/setting_keys.h"
+#include "tests/support/installed.h"
 #include "tests/support/job_watch_win.h"
 #include "tests/win/browser/browser_fixtures.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/shell_desktop_win.h"
 #include "ui/app.h"
 
 namespace {
 
 using namespace browser_test;
-using testdesk::ReadText;
+using testkit::ReadText;
 
 fs::path BuiltPlugin(const char* name) {
   wchar_t buf[MAX_PATH * 2] = {};
@@ -49,18 +51,15 @@ class DirectWallTest : public ::testing::Test {
     candidates_.windowsFolder = (dir_.path() / "win").wstring();
     candidates_.programFolder = (dir_.path() / "prog").wstring();
     candidates_.localDataFolder = (dir_.path() / "local").wstring();
-    SetPathCandidatesForTest(&candidates_);
     for (const char* p : {"tar", "psimg"})
       ASSERT_TRUE(CopyFileW(BuiltPlugin(p).c_str(), (dir_.path() / "plugins" / BuiltPlugin(p).filename()).c_str(),
                             FALSE));
-    CArchiveListDlg::SetWorkFolderForTests((dir_.path() / "work").wstring() + L"\\");
+    workFolder_.Replace((dir_.path() / "work").wstring() + L"\\");
     previousMain_ = ui::MainWindow();
   }
   void TearDown() override {
     dlg_.reset();
     ui::SetMainWindow(previousMain_);
-    CArchiveListDlg::SetWorkFolderForTests(L"");
-    SetPathCandidatesForTest(nullptr);
   }
 
   void UsePlugins() { CSettingIO().Write(settings::kSpiFold, (dir_.path() / "plugins").wstring()); }
@@ -125,10 +124,12 @@ class DirectWallTest : public ::testing::Test {
   }
 
   SettingsScope settings_;
-  testdesk::WallpaperGuard wallpaper_;
+  testkit::WallpaperGuard wallpaper_;
   TempFolder dir_{"direct"};
   MessageRecorder messages_;
   PathCandidates candidates_;
+  testkit::Installed<SetPathCandidatesForTest> paths_{&candidates_};
+  testkit::Installed<&CArchiveListDlg::SetWorkFolderForTests> workFolder_{L""};
   HWND previousMain_ = nullptr;
   std::unique_ptr<CDirectWallDlg> dlg_;
 };
@@ -495,7 +496,7 @@ TEST_F(DirectWallTest, AJpegWhoseWorkFileFailsAfterItsPreviewClosesTheOpeningWin
 }
 
 TEST_F(DirectWallTest, AWallpaperThatCannotBeWrittenIsReportedAndNotApplied) {
-  testdesk::WriteText(kDesktopKey, L"Wallpaper", L"C:\\before.bmp");
+  testkit::WriteText(kDesktopKey, L"Wallpaper", L"C:\\before.bmp");
   Open(WritePic("a.bmp", Solid(8, 8, Rgb{1, 2, 3})).wstring());
   fs::create_directories(fs::path(WallpaperFile()));  // the copy cannot replace a folder
   for (int id : {IDC_DIRECT_CENTER, IDC_DIRECT_FIT}) {
@@ -594,8 +595,7 @@ TEST_F(DirectWallTest, ACloseDuringABrowserBuildIsCarriedOutAfterIt) {
   ASSERT_GE(dlg->closes_, 1);
   ASSERT_TRUE(dlg->hwnd()) << "not closed under the running build";
   ASSERT_TRUE(dlg->FolderWindow(0) && dlg->FolderWindow(0)->hwnd());
-  testdesk::Pump(600);
-  EXPECT_EQ(dlg->hwnd(), nullptr) << "closed once the build was over";
+  EXPECT_TRUE(testkit::PumpUntil(5000, [&] { return dlg->hwnd() == nullptr; })) << "closed once the build was over";
   EXPECT_EQ(dlg->Result(), IDCANCEL);
   EXPECT_EQ(dlg->OpenBrowserCount(), 0);
 }

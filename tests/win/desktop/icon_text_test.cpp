@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/registry_win.h"
+#include "tests/support/shell_desktop_win.h"
+#include "tests/support/window_win.h"
 
 namespace {
 
-using namespace testdesk;
+using namespace testkit;
 
 TEST(IconText, TransparentTextOnTheDesktopListView) {
   FakeShellDesktop shell;
@@ -33,7 +36,7 @@ TEST(IconText, BothCommandsReachTheViewUnderAWorkerWWindow) {
 
   EXPECT_TRUE(RestoreIconTextBackground());
   EXPECT_EQ(shell.TextBackground(), GetSysColor(COLOR_BACKGROUND)) << "the captions have their box again";
-  testdesk::Pump(0);
+  testkit::Pump(0);
 }
 
 TEST(IconText, MissingDesktopWindowsAreASilentNoOp) {
@@ -72,7 +75,7 @@ TEST(IconText, RestoreKeepsTheDesktopColourAndAnnouncesIt) {
   SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountColourChanges));
   COLORREF before = GetSysColor(COLOR_BACKGROUND);
   EXPECT_TRUE(RestoreIconTextBackground());
-  EXPECT_TRUE(testdesk::PumpUntil(5000, [&] { return changes >= 1; }))
+  EXPECT_TRUE(testkit::PumpUntil(5000, [&] { return changes >= 1; }))
       << "windows hear that the system colours changed";
   EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), before);
   DestroyWindow(w);

@@ -12,7 +12,8 @@
 #include "image/dib.h"
 #include "image/dib_win.h"
 #include "tests/support/bmp_builder.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/registry_win.h"
+#include "tests/support/shell_desktop_win.h"
 #include "tests/win/desktop/monitor_fixtures.h"
 
 namespace {
@@ -57,7 +58,7 @@ class MonitorWallpaperTest : public ::testing::Test {
   static int Width(const uint8_t* dib) { return DibHead(dib)->width; }
   static int Height(const uint8_t* dib) { return int(DibAbsHeight(*DibHead(dib))); }
 
-  testdesk::WallpaperGuard wallpaper_;
+  testkit::WallpaperGuard wallpaper_;
   fs::path root_;
   std::wstring file_;
 };
@@ -91,8 +92,8 @@ TEST_F(MonitorWallpaperTest, WithoutThePerMonitorInterfaceThePrimarysSliceIsTheO
   uint8_t* dib = PaintedPerMonitor(layout);
   ASSERT_TRUE(SetComposedWallpaper(dib, file_));
   DibFree(dib);
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"Wallpaper"), file_);
-  EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"WallpaperStyle"), L"0");
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"Wallpaper"), file_);
+  EXPECT_EQ(testkit::ReadText(kDesktopKey, L"WallpaperStyle"), L"0");
   uint8_t* written = Load(file_);
   ASSERT_NE(written, nullptr);
   EXPECT_EQ(Width(written), layout[0].rect.Width());
@@ -132,10 +133,10 @@ TEST_F(MonitorWallpaperTest, AnAlbumOfAnotherLayoutGoesWholeToThePrimary) {
 }
 
 TEST_F(MonitorWallpaperTest, ReadingBackFollowsTheSameTwoWays) {
-  testdesk::WriteText(kDesktopKey, L"Wallpaper", L"C:\\classic.bmp");
-  testdesk::WriteText(kDesktopKey, L"TileWallpaper", L"1");
-  testdesk::WriteText(kDesktopKey, L"WallpaperStyle", L"0");
-  testdesk::WriteText(kDesktopKey, L"Pattern", L"170 85 170 85 170 85 170 85");
+  testkit::WriteText(kDesktopKey, L"Wallpaper", L"C:\\classic.bmp");
+  testkit::WriteText(kDesktopKey, L"TileWallpaper", L"1");
+  testkit::WriteText(kDesktopKey, L"WallpaperStyle", L"0");
+  testkit::WriteText(kDesktopKey, L"Pattern", L"170 85 170 85 170 85 170 85");
   const auto layout = testmon::Portrait();
   {
     testmon::MonitorSeams seams(layout, nullptr);

@@ -11,11 +11,14 @@
 
 #include "settings/setting_keys.h"
 #include "tests/support/bmp_builder.h"
-#include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/support/pump_win.h"
+#include "tests/support/registry_win.h"
+#include "tests/support/shell_desktop_win.h"
+#include "tests/support/window_win.h"
 
 namespace {
 
-using namespace testdesk;
+using namespace testkit;
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 

@@ -9,6 +9,7 @@
 #include "image/convert_win.h"
 #include "image/dib.h"
 #include "tests/support/bmp_builder.h"
+#include "tests/support/message_recorder_win.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -19,17 +20,15 @@ uint8_t* Block(const std::vector<uint8_t>& bytes) {
   return dib;
 }
 
-struct Messages {
-  std::vector<std::wstring> texts;
+// Every box a warning under the program's caption.
+struct Messages : MessageRecorder {
   Messages() {
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& c) {
-      texts.push_back(c.text);
+    answer = [](const ui::MessageBoxCall& c) {
       EXPECT_EQ(c.caption, L"Parlourscape");
       EXPECT_TRUE(c.type & MB_ICONWARNING);
       return IDOK;
-    });
+    };
   }
-  ~Messages() { ui::SetMessageBoxHook(nullptr); }
 };
 
 TEST(ConvertDibTo24, AnyDepthBecomesTheSamePictureIn24Bits) {

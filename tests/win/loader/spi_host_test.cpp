@@ -20,6 +20,7 @@
 #include "image/dib_block.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/loader_data.h"
+#include "tests/support/message_recorder_win.h"
 #include "tests/support/process_win.h"
 #include "ui/message_box.h"
 
@@ -444,15 +445,11 @@ TEST_F(SpiHostTest, LyingArchivePluginsAreSurvived) {
 }
 
 TEST(LoadErrorBox, ShowsEachCodesTextUnderTheLoaderCaption) {
-  std::vector<ui::MessageBoxCall> calls;
-  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
-    calls.push_back(c);
-    return IDOK;
-  });
+  MessageRecorder callsRecorder;
+  std::vector<ui::MessageBoxCall>& calls = callsRecorder.calls;
   HWND owner = GetDesktopWindow();
   for (int code = -21; code <= 1; ++code) CSpiHost::ShowLoadError(owner, code);
   CSpiHost::ShowLoadError(owner, -77);
-  ui::SetMessageBoxHook(nullptr);
 
   ASSERT_EQ(calls.size(), 22u) << "one box per negative code, none for 0 and 1";
   for (const ui::MessageBoxCall& c : calls) {

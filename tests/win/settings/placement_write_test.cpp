@@ -5,12 +5,14 @@
 #include <string>
 
 #include "settings/setting_io_win.h"
+#include "tests/support/registry_win.h"
 
 namespace {
 
 // A placement that the registry refuses to store is reported, not passed off
 // as saved: the registry takes no value name longer than 16383 characters.
 TEST(PlacementWrite, AFailedWriteIsReported) {
+  testkit::SettingsTestRoot root(L"Vrenn Tests", L"Parlourscape placement test");
   CSettingIO io;
   WINDOWPLACEMENT wp{};
   wp.length = sizeof wp;
@@ -19,7 +21,6 @@ TEST(PlacementWrite, AFailedWriteIsReported) {
   EXPECT_FALSE(io.WritePlacement(tooLong.c_str(), wp));
   WINDOWPLACEMENT back{};
   EXPECT_FALSE(io.ReadPlacement(tooLong.c_str(), &back));
-  RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str());
 }
 
 }  // namespace

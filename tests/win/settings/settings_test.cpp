@@ -7,22 +7,25 @@
 
 #include "settings/setting_io_win.h"
 #include "settings/setting_keys.h"
+#include "tests/support/registry_win.h"
 
 namespace {
 
-// Every test starts from a store that has never been written.
+// Every test starts from a store that has never been written: a root of the
+// tests' own, so that the program's settings on this machine stay as they are.
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str()); }
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, CSettingIO::RootKey().c_str()); }
+  testkit::SettingsTestRoot root_{L"Vrenn Tests", L"Parlourscape settings test"};
   CSettingIO io;
 };
 
 TEST_F(SettingsTest, StoreLivesUnderTheCompanyAndTitleKey) {
-  EXPECT_EQ(CSettingIO::RootKey(), L"Software\\Vrenn\\Parlourscape 3.5");
+  EXPECT_EQ(root_.Previous(), L"Software\\Vrenn\\Parlourscape 3.5") << "the program's own root";
+  EXPECT_EQ(CSettingIO::RootKey(), L"Software\\Vrenn Tests\\Parlourscape settings test");
   ASSERT_TRUE(io.WriteInt(L"DefaultData", L"SplashMode", 0));
   HKEY key;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vrenn\\Parlourscape 3.5\\DefaultData", 0, KEY_READ, &key),
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vrenn Tests\\Parlourscape settings test\\DefaultData", 0,
+                          KEY_READ, &key),
             ERROR_SUCCESS);
   DWORD type = 0, value = 7, size = sizeof value;
   EXPECT_EQ(RegQueryValueExW(key, L"SplashMode", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),

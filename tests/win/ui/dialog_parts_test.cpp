@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "tests/support/installed.h"
 #include "ui/colour_swatch.h"
 #include "ui/common_dialogs.h"
 #include "ui/data_exchange.h"
@@ -79,15 +80,11 @@ TEST(UiDataExchange, RangeMessageNamesBothBounds) {
 TEST(UiDataExchange, RefusalsAreSystemModalWarnings) {
   Host host;
   host.Type(L"0");
-  UINT type = 0;
-  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& call) {
-    type = call.type;
-    return IDOK;
-  });
+  MessageRecorder boxes;
   int v = 0;
   EXPECT_FALSE(ui::GetIntField(host.hwnd(), kEdit, 1, 50, &v));
-  ui::SetMessageBoxHook(nullptr);
-  EXPECT_EQ(type, UINT(MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL));
+  ASSERT_FALSE(boxes.calls.empty());
+  EXPECT_EQ(boxes.calls.back().type, UINT(MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL));
 }
 
 TEST(UiSpin, BuddyTakesThePositionWithinTheRange) {
@@ -173,12 +170,12 @@ TEST(UiColourSwatch, MarginFollowsTheWindowsDpi) {
 TEST(UiCommonDialogs, ColourHookAnswersInsteadOfTheDialog) {
   HWND seenOwner = nullptr;
   COLORREF seenColour = 0;
-  ui::SetColourHook([&](ui::ColourRequest& r) {
+  testkit::Installed<ui::SetColourHook> colour{[&](ui::ColourRequest& r) {
     seenOwner = r.owner;
     seenColour = r.colour;
     r.colour = RGB(9, 8, 7);
     return true;
-  });
+  }};
   Host host;
   COLORREF c = RGB(1, 1, 1);
   EXPECT_TRUE(ui::ChooseColour(host.hwnd(), &c));
@@ -186,14 +183,13 @@ TEST(UiCommonDialogs, ColourHookAnswersInsteadOfTheDialog) {
   EXPECT_EQ(seenOwner, host.hwnd());
   EXPECT_EQ(seenColour, RGB(1, 1, 1)) << "the dialog starts from the current colour";
 
-  ui::SetColourHook([](ui::ColourRequest& r) {
+  colour.Replace([](ui::ColourRequest& r) {
     r.colour = RGB(0, 0, 0);
     return false;
   });
   c = RGB(5, 5, 5);
   EXPECT_FALSE(ui::ChooseColour(host.hwnd(), &c));
   EXPECT_EQ(c, RGB(5, 5, 5)) << "Cancel keeps the colour";
-  ui::SetColourHook(nullptr);
 }
 
 }  // namespace

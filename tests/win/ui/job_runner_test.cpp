@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/support/installed.h"
 #include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
@@ -94,20 +95,21 @@ void Type(HWND edit, wchar_t c) { PostMessageW(edit, WM_CHAR, WPARAM(c), 1); }
 // A message box hook that records the text and the thread that asked.
 class BoxRecorder {
  public:
-  BoxRecorder() {
-    ui::SetMessageBoxHook([this](const ui::MessageBoxCall& call) {
-      std::lock_guard<std::mutex> lock(m_);
-      texts.push_back(call.text);
-      threads.push_back(GetCurrentThreadId());
-      owners.push_back(call.owner);
-      return IDOK;
-    });
-  }
-  ~BoxRecorder() { ui::SetMessageBoxHook(nullptr); }
+  BoxRecorder()
+      : hook_([this](const ui::MessageBoxCall& call) {
+          std::lock_guard<std::mutex> lock(m_);
+          texts.push_back(call.text);
+          threads.push_back(GetCurrentThreadId());
+          owners.push_back(call.owner);
+          return IDOK;
+        }) {}
   std::mutex m_;
   std::vector<std::wstring> texts;
   std::vector<DWORD> threads;
   std::vector<HWND> owners;
+
+ private:
+  testkit::Installed<ui::SetMessageBoxHook> hook_;
 };
 
 TEST(JobRunner, TheWorkingWindowAnswersMessagesBeforeTheJobEnds) {

@@ -5,6 +5,7 @@
 
 #include "ui/progress_dlg.h"
 #include "res/resource.h"
+#include "tests/support/pump_win.h"
 
 namespace {
 
@@ -27,13 +28,7 @@ RECT RectOf(HWND h) {
   return r;
 }
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using testkit::Pump;
 
 // A plain visible pop-up to stand in for the worker's window.
 class Owner {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
+#include "tests/support/message_recorder_win.h"
 #include "ui/app.h"
 #include "ui/dialog.h"
 #include "ui/message_box.h"
@@ -107,14 +108,10 @@ TEST(UiDialog, ModelessDialogLivesAsLongAsItsObject) {
 }
 
 TEST(UiMessageBox, TheHookSeesTheCallAndAnswers) {
-  std::vector<ui::MessageBoxCall> calls;
-  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
-    calls.push_back(c);
-    return IDNO;
-  });
+  MessageRecorder callsRecorder({}, IDNO);
+  std::vector<ui::MessageBoxCall>& calls = callsRecorder.calls;
   EXPECT_EQ(ui::Warn(nullptr, L"第一行\n第二行"), IDNO);
   EXPECT_EQ(ui::Ask(nullptr, L"删除吗？", L"释放图像错误"), IDNO);
-  ui::SetMessageBoxHook(nullptr);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].text, L"第一行\n第二行");
   EXPECT_EQ(calls[0].caption, L"Parlourscape");
