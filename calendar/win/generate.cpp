@@ -9,6 +9,7 @@
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "image/dib_win.h"
+#include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/wait_cursor.h"
@@ -57,10 +58,31 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
   return out;
 }
 
+namespace {
+
+bool WriteCalendarWallpaperSteps(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
+                                 const HolidayTable& holidays, bool frames, CProgress2Dlg& progress);
+
+}  // namespace
+
 bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
                             const HolidayTable& holidays, bool frames) {
   ui::WaitCursor wait;
   CProgress2Dlg progress(owner);
+  // Composing, writing and applying run off this thread, so that the editor
+  // keeps answering (and refuses input) meanwhile; the background is only
+  // read. The messages are still shown from here (ui/message_box.h).
+  bool done = false;
+  ui::RunJob(owner, [&](ui::JobContext&) {
+    done = WriteCalendarWallpaperSteps(owner, background, calendars, holidays, frames, progress);
+  });
+  return done;
+}
+
+namespace {
+
+bool WriteCalendarWallpaperSteps(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
+                                 const HolidayTable& holidays, bool frames, CProgress2Dlg& progress) {
   SetWindowTextW(progress.Text(), L"正在准备生成相册");
   SendMessageW(progress.UpperBar(), PBM_SETRANGE, 0, MAKELPARAM(0, int(calendars.size()) + 14));
   int pos = 0;
@@ -102,6 +124,8 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
   Step(progress.UpperBar(), &pos);
   return true;
 }
+
+}  // namespace
 
 void SetCalendarWallpaperApplierForTest(WallpaperApplier apply) { g_apply = apply; }
 
