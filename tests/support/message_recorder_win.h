@@ -2,6 +2,8 @@
 // removed again when the recorder goes.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@ class MessageRecorder {
   MessageRecorder() {
     ui::SetMessageBoxHook([this](const ui::MessageBoxCall& call) {
       texts.push_back(call.text);
+      threads.push_back(GetCurrentThreadId());
       return IDOK;
     });
   }
@@ -19,4 +22,5 @@ class MessageRecorder {
   MessageRecorder(const MessageRecorder&) = delete;
   MessageRecorder& operator=(const MessageRecorder&) = delete;
   std::vector<std::wstring> texts;
+  std::vector<DWORD> threads;  // the thread that showed each
 };
