@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/folder_list_dlg.h"
@@ -135,6 +136,35 @@ TEST_F(FolderListTest, ThumbnailsMadeByWorkersAreListedInOrderWhileTheWindowAnsw
     EXPECT_TRUE(many.thumbnails == one.thumbnails);
   }
   EXPECT_TRUE(messages_.texts.empty());
+}
+
+// The interrupt button works while the workers run: pressed once the job
+// has started, it stops the listing at the next entry; the next build lists
+// everything.
+TEST_F(FolderListTest, TheInterruptButtonStopsAListingWhoseThumbnailsAreBeingMade) {
+  CFolderListDlg dlg(&owner_, &host_, nullptr);
+  int pressed = 0;
+  ui::SetJobStartHookForTesting([&](HWND window) {
+    std::thread presser([&] {
+      // The progress window is the one the browser owns with the interrupt button.
+      for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        HWND button = GetDlgItem(w, IDC_THUMB_INTERRUPT);
+        if (GetWindow(w, GW_OWNER) != GetAncestor(window, GA_ROOT) || !button) continue;
+        DWORD_PTR r = 0;
+        if (SendMessageTimeoutW(w, WM_COMMAND, MAKEWPARAM(IDC_THUMB_INTERRUPT, BN_CLICKED), LPARAM(button),
+                                SMTO_NORMAL, 60000, &r))
+          ++pressed;
+      }
+    });
+    presser.join();
+  });
+  ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+  ui::SetJobStartHookForTesting(nullptr);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_TRUE(Labels(dlg.ListView()).empty());
+  EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));
+  ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+  EXPECT_EQ(Labels(dlg.ListView()), (std::vector<std::wstring>{L"..", L"Sub", L"A.bmp", L"b.jpg"}));
 }
 
 TEST_F(FolderListTest, ReportViewIsATableWithoutThumbnails) {
