@@ -7,7 +7,9 @@
 #include "formats/jpeg_io.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
+#include "ui/colour_swatch.h"
 #include "ui/common_dialogs.h"
+#include "ui/dpi.h"
 
 namespace {
 
@@ -40,12 +42,7 @@ constexpr int kDoubleClickCount = int(std::size(kDoubleClickRadios));
 
 }  // namespace
 
-void PaintSwatch(HDC dc, RECT rect, COLORREF colour) {
-  InflateRect(&rect, -1, -1);
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
+void PaintSwatch(HDC dc, RECT rect, COLORREF colour, UINT dpi) { ui::PaintSwatch(dc, rect, colour, dpi); }
 
 CMyPropertyPage1::CMyPropertyPage1() : ui::PropertyPage(IDD_SETTINGS_BASIC) {}
 
@@ -93,7 +90,7 @@ void CMyPropertyPage1::OnDrawSwatch(const DRAWITEMSTRUCT* item) {
   // The one-pixel margin is drawn as a frame, so that a colour close to the
   // page's shows where the swatch is.
   FrameRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNSHADOW));
-  PaintSwatch(item->hDC, item->rcItem, frameColour_);
+  PaintSwatch(item->hDC, item->rcItem, frameColour_, ui::WindowDpi(item->hwndItem));
 }
 
 void CMyPropertyPage1::OnCommand(int id, int code, HWND) {

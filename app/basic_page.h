@@ -6,9 +6,9 @@
 
 #include "ui/property_sheet.h"
 
-// The frame colour swatch: the rectangle shrunk by one pixel on every side,
-// filled with the colour.
-void PaintSwatch(HDC dc, RECT rect, COLORREF colour);
+// The frame colour swatch: the rectangle shrunk by one pixel (at 96 DPI,
+// scaled to `dpi`) on every side, filled with the colour.
+void PaintSwatch(HDC dc, RECT rect, COLORREF colour, UINT dpi = 96);
 
 class CMyPropertyPage1 : public ui::PropertyPage {
  public:

@@ -12,6 +12,7 @@
 #include "settings/registry_text_win.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
+#include "ui/dpi.h"
 #include "ui/folder_dialog.h"
 #include "ui/message_box.h"
 #include "ui/wait_cursor.h"
@@ -110,9 +111,10 @@ BOOL CMyPropertyPage2::OnInitDialog() {
   SendMessageW(Item(IDC_PLUGINS_FOLDER), EM_LIMITTEXT, kSettingTextBuffer - 1, 0);
   SendMessageW(bar, PBM_SETRANGE, 0, MAKELPARAM(0, CountPluginFiles(folder) + 4));
   // Shared icons: the system keeps them, however often the page opens.
-  auto icon = [](int id) {
+  const int side = ui::SmallIconSide(hwnd());
+  auto icon = [side](int id) {
     return reinterpret_cast<LPARAM>(
-        LoadImageW(ui::Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_SHARED));
+        LoadImageW(ui::Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, side, side, LR_SHARED));
   };
   SendMessageW(Item(IDC_PLUGINS_BROWSE), BM_SETIMAGE, IMAGE_ICON, icon(IDI_SPI_BROWSE));
   SendMessageW(Item(IDC_PLUGINS_SEARCH), BM_SETIMAGE, IMAGE_ICON, icon(IDI_SPI_SEARCH));
@@ -127,9 +129,10 @@ BOOL CMyPropertyPage2::OnInitDialog() {
 void CMyPropertyPage2::SetUpList() {
   HWND list = Item(IDC_PLUGINS_LIST);
   ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
-  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 0);
+  const int side = ui::SmallIconSide(hwnd());
+  HIMAGELIST images = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 2, 0);
   for (int id : {IDI_SPI_IMAGE, IDI_SPI_ARCHIVE}) {
-    HICON icon = static_cast<HICON>(LoadImageW(ui::Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
+    HICON icon = static_cast<HICON>(LoadImageW(ui::Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON, side, side, 0));
     ImageList_AddIcon(images, icon);
     DestroyIcon(icon);
   }

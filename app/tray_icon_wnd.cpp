@@ -5,6 +5,7 @@
 #include "settings/setting_io_win.h"
 #include "desktop/icon_text.h"
 #include "ui/app.h"
+#include "ui/dpi.h"
 
 CTrayIconWnd::CTrayIconWnd() {
   std::memset(&snapshot_, 0, sizeof snapshot_);
@@ -19,6 +20,16 @@ bool CTrayIconWnd::CreateTrayWindow() {
 
 BOOL CTrayIconWnd::NotifyShell(DWORD operation, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(operation, data); }
 
+// The icon's own small image at the small-icon size of the window's DPI (not
+// the large one shrunk by the shell). Loaded shared: the system keeps one
+// copy per size, so blinking loads nothing twice and nothing is destroyed.
+HICON CTrayIconWnd::SmallIcon(UINT iconId) const {
+  const UINT dpi = ui::WindowDpi(hwnd());
+  const int cx = ui::SystemMetricForDpi(SM_CXSMICON, dpi), cy = ui::SystemMetricForDpi(SM_CYSMICON, dpi);
+  HICON icon = static_cast<HICON>(LoadImageW(ui::Instance(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, cx, cy, LR_SHARED));
+  return icon ? icon : LoadIconW(ui::Instance(), MAKEINTRESOURCEW(iconId));
+}
+
 void CTrayIconWnd::UpdateTrayIcon(DWORD operation, UINT iconId, const wchar_t* tip) {
   ui::StopTimer(hwnd(), kBlinkTimer);
   record_ = NOTIFYICONDATAW{};
@@ -27,7 +38,7 @@ void CTrayIconWnd::UpdateTrayIcon(DWORD operation, UINT iconId, const wchar_t* t
   record_.uID = kTrayIconId;
   record_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   record_.uCallbackMessage = WM_TRAYICON;
-  record_.hIcon = LoadIconW(ui::Instance(), MAKEINTRESOURCEW(iconId));
+  record_.hIcon = SmallIcon(iconId);
   lstrcpynW(record_.szTip, tip, 64);
   NotifyShell(operation, &record_);
   iconShown_ = operation != NIM_DELETE;

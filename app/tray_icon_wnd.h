@@ -60,6 +60,7 @@ class CTrayIconWnd : public ui::Window {
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
+  HICON SmallIcon(UINT iconId) const;
   void OnTrayIcon(LPARAM mouseMessage);
   void OnShellRestarted();
   void OnTimer(UINT_PTR id);

@@ -91,3 +91,30 @@ uint8_t* RenderScaledWallpaper(const uint8_t* dib, WallScale scale, int screenWi
 std::wstring DirectWallFileFor(const std::wstring& albumFolder, unsigned long processId) {
   return albumFolder + L"DirectWall-" + std::to_wstring(processId) + L".BMP";
 }
+
+uint8_t* RenderScaledForMonitors(const uint8_t* dib, WallScale scale, const std::vector<ScreenRect>& monitors,
+                                 ColorRef background, size_t* bytes) {
+  if (monitors.empty()) return nullptr;
+  if (monitors.size() == 1)
+    return RenderScaledWallpaper(dib, scale, monitors[0].Width(), monitors[0].Height(), background, bytes);
+  std::vector<MonitorInfo> layout;
+  for (const ScreenRect& r : monitors) layout.push_back({r, false});
+  const ScreenRect all = VirtualScreen(layout);
+  uint8_t* out = DibCreate24(all.Width(), all.Height());
+  if (!out) return nullptr;
+  Canvas24 canvas = CanvasOfDib(out);
+  // The parts no monitor shows keep the desktop colour.
+  FillCanvas(canvas, background);
+  for (const ScreenRect& m : monitors) {
+    size_t partBytes = 0;
+    uint8_t* part = RenderScaledWallpaper(dib, scale, m.Width(), m.Height(), background, &partBytes);
+    if (!part) {
+      DibFree(out);
+      return nullptr;
+    }
+    DrawPicture(canvas, part, {m.left - all.left, m.top - all.top, m.Width(), m.Height()});
+    DibFree(part);
+  }
+  *bytes = size_t(DibPackedSize(*DibHead(out)));
+  return out;
+}

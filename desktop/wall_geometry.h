@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "desktop/monitor_layout.h"
 #include "image/dib.h"
 
 struct WallRect {
@@ -39,6 +41,13 @@ enum WallScale : int { kScaleNone = 0, kScaleFit = 1, kScaleFill = 2 };
 // short; *bytes receives the block's size.
 uint8_t* RenderScaledWallpaper(const uint8_t* dib, WallScale scale, int screenWidth, int screenHeight,
                                ColorRef background, size_t* bytes);
+
+// The same over several monitors: a picture of the virtual screen around
+// `monitors` (each given as its rectangle there) in which every monitor's
+// part is the picture fitted to or filling that monitor's own size and
+// orientation. With one monitor it is RenderScaledWallpaper at its size.
+uint8_t* RenderScaledForMonitors(const uint8_t* dib, WallScale scale, const std::vector<ScreenRect>& monitors,
+                                 ColorRef background, size_t* bytes);
 
 // The work file of one process in the album folder (which ends with a
 // separator): the tray and a direct-mode instance may run at once, and each

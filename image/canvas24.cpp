@@ -29,6 +29,20 @@ Canvas24 CanvasOfDib(uint8_t* dib) {
   return c;
 }
 
+Canvas24 SubCanvas(const Canvas24& canvas, const PixelRect& r) {
+  const int64_t left = std::max<int64_t>(r.x, 0), top = std::max<int64_t>(r.y, 0);
+  const int64_t right = std::min<int64_t>(int64_t(r.x) + r.w, canvas.width);
+  const int64_t bottom = std::min<int64_t>(int64_t(r.y) + r.h, canvas.height);
+  Canvas24 part;
+  if (!canvas.bits || right <= left || bottom <= top) return part;
+  part.width = int32_t(right - left);
+  part.height = int32_t(bottom - top);
+  part.stride = canvas.stride;
+  // Bottom-up rows: the part's bottom row is the canvas's row (height - bottom).
+  part.bits = canvas.bits + uint64_t(canvas.height - bottom) * canvas.stride + uint64_t(left) * 3;
+  return part;
+}
+
 ColorRef CanvasPixel(const Canvas24& canvas, int32_t x, int32_t y) {
   if (!canvas.bits || x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) return 0;
   const uint8_t* p = CanvasRow(canvas, y) + uint64_t(x) * 3;

@@ -29,6 +29,12 @@ struct PixelRect {
   int32_t h = 0;
 };
 
+// The part `r` of `canvas` (clipped to it) as a canvas of its own over the
+// same pixels: whatever is drawn into it lands in that part and never
+// outside. Empty (no bits) when nothing of `r` lies inside. A monitor's
+// slice of a picture of the whole virtual screen is drawn through one.
+Canvas24 SubCanvas(const Canvas24& canvas, const PixelRect& r);
+
 // Row y of the canvas, counted from the top.
 inline uint8_t* CanvasRow(const Canvas24& c, int32_t y) { return c.bits + uint64_t(c.height - 1 - y) * c.stride; }
 

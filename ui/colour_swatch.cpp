@@ -1,14 +1,17 @@
 #include "ui/colour_swatch.h"
 
+#include "ui/dpi.h"
+#include "ui/gdi.h"
+
 namespace ui {
 
-void PaintSwatch(HDC dc, const RECT& rect, COLORREF colour) {
+void PaintSwatch(HDC dc, const RECT& rect, COLORREF colour, UINT dpi) {
   RECT inner = rect;
-  InflateRect(&inner, -1, -1);
+  const int margin = ScaleToDpi(1, dpi) > 1 ? ScaleToDpi(1, dpi) : 1;
+  InflateRect(&inner, -margin, -margin);
   if (inner.right <= inner.left || inner.bottom <= inner.top) return;
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &inner, brush);
-  DeleteObject(brush);
+  const Brush brush(CreateSolidBrush(colour));
+  FillRect(dc, &inner, brush.get());
 }
 
 void ColourSwatch::Set(HWND dlg, COLORREF colour) {
@@ -22,7 +25,7 @@ void ColourSwatch::Set(HWND dlg, COLORREF colour) {
 
 bool ColourSwatch::OnDrawItem(const DRAWITEMSTRUCT* item) const {
   if (!item || int(item->CtlID) != id_) return false;
-  PaintSwatch(item->hDC, item->rcItem, colour_);
+  PaintSwatch(item->hDC, item->rcItem, colour_, WindowDpi(item->hwndItem));
   return true;
 }
 

@@ -1,14 +1,16 @@
 // A colour swatch: an owner-drawn static control (SS_OWNERDRAW) showing one
-// colour. Its client rectangle, one pixel in from each side, is filled with
-// the colour; the pixel left round it shows the dialog behind.
+// colour. Its client rectangle, one pixel (at 96 DPI; more at higher DPIs)
+// in from each side, is filled with the colour; the margin left round it
+// shows the dialog behind.
 #pragma once
 
 #include <windows.h>
 
 namespace ui {
 
-// Fills `rect` shrunk by one pixel on each side with `colour`.
-void PaintSwatch(HDC dc, const RECT& rect, COLORREF colour);
+// Fills `rect` shrunk on each side by one pixel at 96 DPI, scaled to `dpi`,
+// with `colour`.
+void PaintSwatch(HDC dc, const RECT& rect, COLORREF colour, UINT dpi = 96);
 
 class ColourSwatch {
  public:

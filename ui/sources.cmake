@@ -5,5 +5,5 @@ if(PS_WINDOWS)
        ui/progress_dlg.cpp ui/data_exchange.cpp ui/spin.cpp ui/colour_swatch.cpp ui/common_dialogs.cpp
        ui/anchor.cpp ui/raise.cpp ui/gdi.cpp ui/property_sheet.cpp ui/folder_dialog.cpp
        ui/report_list.cpp ui/product_resources.cpp ui/system_library.cpp
-       ui/job_runner.cpp)
+       ui/job_runner.cpp ui/dpi.cpp)
 endif()

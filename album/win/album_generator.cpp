@@ -11,6 +11,8 @@
 #include "album/win/album_title_dlg.h"
 #include "album/win/image_panel_dlg.h"
 #include "desktop/desktop_background.h"
+#include "desktop/monitor_wallpaper.h"
+#include "desktop/monitors_win.h"
 #include "desktop/wallpaper.h"
 #include "image/dib.h"
 #include "image/dib_block.h"
@@ -105,6 +107,8 @@ class Generation {
   bool Compose();
   bool Background();
   bool CurrentWallpaper();
+  bool MonitorWallpaperPicture(const WallpaperInfo& info, const ScreenRect& slice, CDib* picture,
+                               std::wstring* loadedPath, bool* advanced);
   void DrawPanels();
   void ResizeKept(CImagePanelDlg& p);
   bool ReadBack();
@@ -137,6 +141,10 @@ class Generation {
   int screenBits_ = 24;
   ui::ScreenDc windowDc_;
   ui::Surface24 surface_;
+  // The album covers every monitor: the virtual screen, whose top-left corner
+  // is the album's (0, 0).
+  std::vector<MonitorInfo> monitors_;
+  ScreenRect virtual_;
   Canvas24 canvas_;  // the surface's section
   DibBlock finished_;  // the read-back picture, header and bits
   std::wstring albumPath_;
@@ -205,7 +213,9 @@ bool Generation::Compose() {
   CSettingIO io;
   kabeHokan_ = io.Get(settings::kKabeHokanFlg) == 1;
   graphHokan_ = io.Get(settings::kGraphHokanFlg) == 1;
-  const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+  monitors_ = CurrentMonitors();
+  virtual_ = VirtualScreen(monitors_);
+  const int screenW = virtual_.Width(), screenH = virtual_.Height();
   SetStep(1);
 
   if (!Faulty(GenerationFault::kDeviceContext)) windowDc_ = ui::ScreenDc(editor_);
@@ -244,34 +254,59 @@ bool Generation::Background() {
 }
 
 bool Generation::CurrentWallpaper() {
-  WallpaperInfo info;
-  ZeroMemory(&info, sizeof info);
-  if (ReadWallpaper(&info) == -1) return Refuse(kWallpaperUnreadable);
+  std::vector<MonitorWallpaper> shown;
+  if (ReadMonitorWallpapers(&shown) == -1 || shown.empty()) return Refuse(kWallpaperUnreadable);
   SetStep(8);
 
+  // The pattern is one for the whole desktop, from the classic settings.
+  const WallpaperInfo& first = shown.front().info;
   Label(L"正在显示样式");
-  if (info.pattern[0] != 0) {
+  if (first.pattern[0] != 0) {
     Advance();
-    FillPattern(canvas_, info.pattern, ColorRef(GetSysColor(COLOR_WINDOWTEXT)), ColorRef(GetSysColor(COLOR_BACKGROUND)));
+    FillPattern(canvas_, first.pattern, ColorRef(GetSysColor(COLOR_WINDOWTEXT)), ColorRef(GetSysColor(COLOR_BACKGROUND)));
     Advance();
   }
-  info.path[kPathChars - 1] = 0;
-  if (info.path[0] == 0) return true;
-
-  Label(L"正在显示墙纸");
-  DibBlock dib;
-  const int loaded = loader_ ? loader_->LoadPicture(info.path, dib.out()) : -1;
-  if (loaded < 0 || !dib) return Refuse(kWallpaperUnloadable);
+  // Each monitor shows the wallpaper laid out for its own size; a spanned
+  // one is laid out once over all of them.
   CDib picture;
-  if (!picture.Attach(dib.release(), size_t(loaded), windowDc_.get())) return Refuse(kWallpaperNotTaken);
-  const DibSize size = picture.GetSize();
+  std::wstring loaded;
+  bool advanced = false;
+  for (MonitorWallpaper& m : shown) {
+    m.info.path[kPathChars - 1] = 0;
+    if (m.info.path[0] == 0) continue;
+    const bool span = m.info.tile == 0 && m.info.style == kStyleSpan;
+    const ScreenRect slice = span ? ScreenRect{0, 0, canvas_.width, canvas_.height}
+                                  : ScreenRect{m.monitor.rect.left - virtual_.left, m.monitor.rect.top - virtual_.top,
+                                               m.monitor.rect.right - virtual_.left, m.monitor.rect.bottom - virtual_.top};
+    if (!MonitorWallpaperPicture(m.info, slice, &picture, &loaded, &advanced)) return false;
+    if (span) break;
+  }
+  return true;
+}
+
+// Loads the monitor's picture (kept for the next monitor showing the same
+// one) and draws it laid out for the monitor's slice of the album, through a
+// canvas of that slice alone.
+bool Generation::MonitorWallpaperPicture(const WallpaperInfo& info, const ScreenRect& slice, CDib* picture,
+                                         std::wstring* loadedPath, bool* advanced) {
+  Label(L"正在显示墙纸");
+  if (picture->IsEmpty() || *loadedPath != info.path) {
+    picture->Free();
+    DibBlock dib;
+    const int loaded = loader_ ? loader_->LoadPicture(info.path, dib.out()) : -1;
+    if (loaded < 0 || !dib) return Refuse(kWallpaperUnloadable);
+    if (!picture->Attach(dib.release(), size_t(loaded), windowDc_.get())) return Refuse(kWallpaperNotTaken);
+    *loadedPath = info.path;
+  }
+  const DibSize size = picture->GetSize();
+  Canvas24 part = SubCanvas(canvas_, {slice.left, slice.top, slice.Width(), slice.Height()});
   // A picture without pixels can neither be tiled nor placed: it is as
   // unreadable as a file no reader takes.
   WallpaperScene scene;
   scene.pictureWidth = size.cx;
   scene.pictureHeight = size.cy;
-  scene.screenWidth = canvas_.width;
-  scene.screenHeight = canvas_.height;
+  scene.screenWidth = part.width;
+  scene.screenHeight = part.height;
   scene.tile = info.tile;
   scene.style = info.style;
   scene.originX = info.originX;
@@ -279,9 +314,12 @@ bool Generation::CurrentWallpaper() {
   scene.ignoreOrigins = back_.ignoreOrigin == 1;
   const WallpaperPlan plan = PlanWallpaper(scene);
   if (plan.kind == WallpaperPlan::kUnusable) return Refuse(kWallpaperUnloadable);
-  Advance();
+  if (!*advanced) {
+    Advance();
+    *advanced = true;
+  }
   ProgressBarSink sink(LowerBar());
-  if (!DrawWallpaper(canvas_, picture.GetDib(), plan, kabeHokan_, LowerBar() ? &sink : nullptr))
+  if (!DrawWallpaper(part, picture->GetDib(), plan, kabeHokan_, LowerBar() ? &sink : nullptr))
     return Refuse(kWallpaperNotTaken);
   return true;
 }
@@ -302,8 +340,8 @@ void Generation::DrawPanels() {
     if (graphHokan_) ResizeKept(p);
     PanelPlacement placement;
     placement.dib = p.picture.GetDib();
-    placement.x = p.posX;
-    placement.y = p.posY;
+    placement.x = p.posX - virtual_.left;
+    placement.y = p.posY - virtual_.top;
     placement.w = p.curW;
     placement.h = p.curH;
     placement.frame = p.frameWidth;

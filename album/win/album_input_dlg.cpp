@@ -15,6 +15,7 @@
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
+#include "ui/dpi.h"
 #include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/parallel.h"
@@ -83,8 +84,9 @@ bool CAlbumInputDlg::CreateToolbar() {
                              reinterpret_cast<HMENU>(INT_PTR(IDC_ALBUM_TOOLBAR)), ui::Instance(), nullptr);
   if (!toolbar_) return false;
   // The images' grey ground is masked, so the buttons take the system's face.
-  images_ = ImageList_LoadImageW(ui::Instance(), MAKEINTRESOURCEW(IDB_ALBUM_TOOLBAR), kToolbarButton, 0,
-                                 RGB(192, 192, 192), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+  // Drawn for 96 DPI; at another DPI the buttons keep their size on screen.
+  images_ = ui::LoadImageStripForDpi(ui::Instance(), MAKEINTRESOURCEW(IDB_ALBUM_TOOLBAR), kToolbarButton,
+                                     RGB(192, 192, 192), ui::WindowDpi(hwnd()));
   if (!images_) return false;
   SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_));

@@ -15,6 +15,7 @@
 #include "res/resource.h"
 #include "settings/program_paths_win.h"
 #include "settings/setting_io_win.h"
+#include "ui/dpi.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
 #include "ui/job_runner.h"
@@ -112,10 +113,11 @@ void CAlbumListDlg::SetUpList() {
   HWND list = List();
   const LPARAM ex = SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, ex | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
-  images_ = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+  const int side = ui::SmallIconSide(hwnd());
+  images_ = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 1, 1);
   if (images_) {
     HICON icon = static_cast<HICON>(
-        LoadImageW(ui::Instance(), MAKEINTRESOURCEW(IDI_ALBUM_ITEM), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+        LoadImageW(ui::Instance(), MAKEINTRESOURCEW(IDI_ALBUM_ITEM), IMAGE_ICON, side, side, LR_DEFAULTCOLOR));
     if (icon) {
       ImageList_ReplaceIcon(images_, -1, icon);
       DestroyIcon(icon);

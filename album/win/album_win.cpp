@@ -3,7 +3,10 @@
 #include <cwchar>
 #include <string>
 
+#include "desktop/monitor_wallpaper.h"
+#include "desktop/monitors_win.h"
 #include "desktop/wallpaper.h"
+#include "image/dib.h"
 #include "settings/program_paths_win.h"
 
 AlbumWriteResult WriteNewAlbum(const uint8_t* dib, int screenBits, std::wstring_view title,
@@ -22,6 +25,20 @@ AlbumWriteResult WriteNewAlbum(const uint8_t* dib, int screenBits, std::wstring_
 bool SetAlbumAsWallpaper(const std::filesystem::path& album) {
   ProgramPaths paths;
   if (!FillProgramPaths(&paths)) return false;
+  // Over several monitors the album is cut into one slice per monitor.
+  if (CurrentMonitors().size() > 1) {
+    uint8_t* dib = nullptr;
+    const int bytes = ReadAlbumPicture(album, &dib);
+    if (bytes < 0 || !dib) return false;
+    if (!DibIsCanonical24(dib)) {
+      uint8_t* converted = DibConvertTo24(dib, size_t(bytes));
+      DibFree(dib);
+      dib = converted;
+    }
+    const bool ok = dib && SetComposedWallpaper(dib, paths.wallpaperFile);
+    DibFree(dib);
+    return ok;
+  }
   if (!WriteAlbumAsBmp(album, paths.wallpaperFile)) return false;
   WallpaperInfo info;
   ZeroMemory(&info, sizeof info);

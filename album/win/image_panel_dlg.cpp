@@ -9,7 +9,36 @@
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
+#include "ui/dpi.h"
 #include "ui/raise.h"
+
+namespace {
+// The hit-test codes of the panel's edges; the cursor each one shows.
+struct EdgeCode {
+  PanelEdge edge;
+  LRESULT hit;
+  const wchar_t* cursor;
+};
+const EdgeCode kEdgeCodes[] = {
+    {PanelEdge::kLeft, HTLEFT, IDC_SIZEWE},          {PanelEdge::kRight, HTRIGHT, IDC_SIZEWE},
+    {PanelEdge::kTop, HTTOP, IDC_SIZENS},            {PanelEdge::kBottom, HTBOTTOM, IDC_SIZENS},
+    {PanelEdge::kTopLeft, HTTOPLEFT, IDC_SIZENWSE},  {PanelEdge::kBottomRight, HTBOTTOMRIGHT, IDC_SIZENWSE},
+    {PanelEdge::kTopRight, HTTOPRIGHT, IDC_SIZENESW}, {PanelEdge::kBottomLeft, HTBOTTOMLEFT, IDC_SIZENESW},
+};
+const EdgeCode* CodeOfEdge(PanelEdge edge) {
+  for (const EdgeCode& c : kEdgeCodes)
+    if (c.edge == edge) return &c;
+  return nullptr;
+}
+const EdgeCode* CodeOfHit(LRESULT hit) {
+  for (const EdgeCode& c : kEdgeCodes)
+    if (c.hit == hit) return &c;
+  return nullptr;
+}
+// The narrowest band that resizes, at 96 DPI: wide enough to hit with a
+// mouse on a panel without a frame.
+constexpr int kLeastBand = 6;
+}  // namespace
 
 void PaintPanel(HDC dc, CDib& picture, int curW, int curH, int f, COLORREF frameColour) {
   if (f > 0) {
@@ -77,6 +106,7 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
 }
 
 void CImagePanelDlg::Delete() {
+  sizingEdge_ = PanelEdge::kNone;
   path[0] = 0;
   ready_ = false;
   drag_.active = false;
@@ -86,15 +116,79 @@ void CImagePanelDlg::Delete() {
   z = 0;
 }
 
+// The panel never has a sizing border: on newer systems the compositor owns
+// such a border, draws a strip and a shadow around it and hides part of the
+// picture in invisible margins, so the window would no longer be what the
+// album composes. Resizing by the edges is answered by the hit test instead;
+// this only switches it on or off.
 void CImagePanelDlg::SetSizingBorder(bool on) {
-  LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
-  style = on ? (style | WS_THICKFRAME) : (style & ~LONG_PTR(WS_THICKFRAME));
-  ignoreSize_ = true;
-  SetWindowLongPtrW(hwnd(), GWL_STYLE, style);
-  SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  ignoreSize_ = false;
+  const LONG_PTR style = GetWindowLongPtrW(hwnd(), GWL_STYLE);
+  if (style & WS_THICKFRAME) {
+    ignoreSize_ = true;
+    SetWindowLongPtrW(hwnd(), GWL_STYLE, style & ~LONG_PTR(WS_THICKFRAME));
+    SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ignoreSize_ = false;
+  }
   freeResize_ = on;
+}
+
+int32_t CImagePanelDlg::ResizeBandWidth() const {
+  return ResizeBand(frameWidth, ui::ScaleToDpi(kLeastBand, ui::WindowDpi(hwnd())));
+}
+
+LRESULT CImagePanelDlg::OnHitTest(LPARAM lp) const {
+  if (!ready_ || !freeResize_) return HTCLIENT;
+  RECT r;
+  GetWindowRect(hwnd(), &r);
+  const PanelEdge edge = EdgeAt({r.right - r.left, r.bottom - r.top},
+                                {GET_X_LPARAM(lp) - r.left, GET_Y_LPARAM(lp) - r.top}, ResizeBandWidth());
+  const EdgeCode* code = CodeOfEdge(edge);
+  return code ? code->hit : HTCLIENT;
+}
+
+bool CImagePanelDlg::OnSetCursor(LPARAM lp) const {
+  const EdgeCode* code = CodeOfHit(LOWORD(lp));
+  if (!code || !freeResize_) return false;
+  SetCursor(LoadCursorW(nullptr, code->cursor));
+  return true;
+}
+
+// The press on an edge starts the resize; the panel follows the mouse
+// itself (there is no system sizing loop without a sizing border).
+void CImagePanelDlg::OnEdgePress(WPARAM hit, LPARAM lp) {
+  const EdgeCode* code = CodeOfHit(LRESULT(hit));
+  if (!code || !freeResize_ || !ready_ || busy_) return;
+  RECT r;
+  GetWindowRect(hwnd(), &r);
+  sizingEdge_ = code->edge;
+  sizeStart_ = {r.left, r.top, r.right, r.bottom};
+  sizeFrom_ = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  drag_.active = false;
+  SetCapture(hwnd());
+}
+
+void CImagePanelDlg::OnEdgeDrag(LPARAM lp) {
+  const POINT c = CursorFromMessage(lp);
+  const PanelSize org{orgW, orgH};
+  const PanelRect dragged = DraggedWindow(sizeStart_, sizingEdge_, c.x - sizeFrom_.x, c.y - sizeFrom_.y,
+                                          MinTrackSize(org, frameWidth), kPanelMaxWindow);
+  const PanelSize shown = SizeFromWindow(dragged.right - dragged.left, dragged.bottom - dragged.top, frameWidth,
+                                         keepRatio_, org);
+  curW = shown.w;
+  curH = shown.h;
+  const PanelRect placed = AnchoredWindow(dragged, sizingEdge_, WindowFor(shown, frameWidth));
+  ignoreSize_ = true;
+  SetWindowPos(hwnd(), nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  ignoreSize_ = false;
+  Repaint();
+}
+
+void CImagePanelDlg::EndEdgeDrag() {
+  if (sizingEdge_ == PanelEdge::kNone) return;
+  sizingEdge_ = PanelEdge::kNone;
+  if (GetCapture() == hwnd()) ReleaseCapture();
 }
 
 void CImagePanelDlg::SizeToPercent(int p) {
@@ -192,6 +286,10 @@ void CImagePanelDlg::OnLeftDown(LPARAM lp) {
 }
 
 void CImagePanelDlg::OnMouseMove(WPARAM wp, LPARAM lp) {
+  if (sizingEdge_ != PanelEdge::kNone) {
+    OnEdgeDrag(lp);
+    return;
+  }
   if (!drag_.active || !freeMove_) return;
   POINT c = CursorFromMessage(lp);
   posX = c.x - drag_.offset.x;
@@ -213,6 +311,7 @@ void CImagePanelDlg::OnMouseMove(WPARAM wp, LPARAM lp) {
 }
 
 void CImagePanelDlg::OnLeftUp() {
+  EndEdgeDrag();
   drag_.active = false;
   if (GetCapture() == hwnd()) ReleaseCapture();
 }
@@ -318,6 +417,21 @@ INT_PTR CImagePanelDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP: OnLeftUp(); return TRUE;
     case WM_RBUTTONUP: OnContextMenu(lp); return TRUE;
     case WM_SIZE: OnUserResize(); return TRUE;
+    case WM_NCHITTEST:
+      SetWindowLongPtrW(hwnd(), DWLP_MSGRESULT, OnHitTest(lp));
+      return TRUE;
+    case WM_SETCURSOR:
+      if (!OnSetCursor(lp)) break;
+      SetWindowLongPtrW(hwnd(), DWLP_MSGRESULT, TRUE);
+      return TRUE;
+    case WM_NCLBUTTONDOWN:
+      // An edge press never reaches the system's own sizing loop.
+      if (!CodeOfHit(LRESULT(wp))) break;
+      OnEdgePress(wp, lp);
+      return TRUE;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lp) != hwnd()) sizingEdge_ = PanelEdge::kNone;
+      break;
     case WM_GETMINMAXINFO:
       OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lp));
       return TRUE;

@@ -110,6 +110,12 @@ class CImagePanelDlg : public ui::Dialog {
   void OnMinMaxInfo(MINMAXINFO* info) const;
   bool OnKey(WPARAM key);
   void SetSizingBorder(bool on);
+  int32_t ResizeBandWidth() const;
+  LRESULT OnHitTest(LPARAM lp) const;
+  bool OnSetCursor(LPARAM lp) const;
+  void OnEdgePress(WPARAM hit, LPARAM lp);
+  void OnEdgeDrag(LPARAM lp);
+  void EndEdgeDrag();
   void SendToEditor(int command);
   POINT CursorFromMessage(LPARAM lp) const;
 
@@ -134,4 +140,9 @@ class CImagePanelDlg : public ui::Dialog {
   bool freeResize_ = true;
   bool keepRatio_ = true;
   bool resizeKeepsRatio_ = true;
+  // A resize by an edge: the edge held, the window and the cursor (screen)
+  // at the press.
+  PanelEdge sizingEdge_ = PanelEdge::kNone;
+  PanelRect sizeStart_{};
+  POINT sizeFrom_{};
 };

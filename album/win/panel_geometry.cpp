@@ -78,3 +78,50 @@ int NextAxisLock(int lock, int32_t dx, int32_t dy) {
     default: return (dy < dx && dx > 30) ? 1 : 2;
   }
 }
+
+int32_t ResizeBand(int32_t frame, int32_t least) { return std::max(frame, least); }
+
+namespace {
+bool HoldsLeft(PanelEdge e) { return e == PanelEdge::kLeft || e == PanelEdge::kTopLeft || e == PanelEdge::kBottomLeft; }
+bool HoldsRight(PanelEdge e) {
+  return e == PanelEdge::kRight || e == PanelEdge::kTopRight || e == PanelEdge::kBottomRight;
+}
+bool HoldsTop(PanelEdge e) { return e == PanelEdge::kTop || e == PanelEdge::kTopLeft || e == PanelEdge::kTopRight; }
+bool HoldsBottom(PanelEdge e) {
+  return e == PanelEdge::kBottom || e == PanelEdge::kBottomLeft || e == PanelEdge::kBottomRight;
+}
+}  // namespace
+
+PanelEdge EdgeAt(PanelSize window, PanelPoint at, int32_t band) {
+  if (at.x < 0 || at.y < 0 || at.x >= window.w || at.y >= window.h) return PanelEdge::kNone;
+  const int32_t bx = std::min(band, window.w / 3), by = std::min(band, window.h / 3);
+  const bool left = at.x < bx, right = at.x >= window.w - bx;
+  const bool top = at.y < by, bottom = at.y >= window.h - by;
+  if (top) return left ? PanelEdge::kTopLeft : right ? PanelEdge::kTopRight : PanelEdge::kTop;
+  if (bottom) return left ? PanelEdge::kBottomLeft : right ? PanelEdge::kBottomRight : PanelEdge::kBottom;
+  if (left) return PanelEdge::kLeft;
+  if (right) return PanelEdge::kRight;
+  return PanelEdge::kNone;
+}
+
+PanelRect DraggedWindow(PanelRect start, PanelEdge edge, int32_t dx, int32_t dy, PanelSize least, int32_t most) {
+  PanelRect r = start;
+  // Lengths are kept in range by moving the dragged side back, never the
+  // one that stays.
+  auto length = [](int64_t v, int32_t lo, int32_t hi) { return int32_t(std::clamp<int64_t>(v, lo, std::max(lo, hi))); };
+  const int32_t w = start.right - start.left, h = start.bottom - start.top;
+  if (HoldsLeft(edge)) r.left = start.right - length(int64_t(w) - dx, least.w, most);
+  if (HoldsRight(edge)) r.right = start.left + length(int64_t(w) + dx, least.w, most);
+  if (HoldsTop(edge)) r.top = start.bottom - length(int64_t(h) - dy, least.h, most);
+  if (HoldsBottom(edge)) r.bottom = start.top + length(int64_t(h) + dy, least.h, most);
+  return r;
+}
+
+PanelRect AnchoredWindow(PanelRect dragged, PanelEdge edge, PanelSize window) {
+  PanelRect r = dragged;
+  if (HoldsLeft(edge)) r.left = r.right - window.w;
+  else r.right = r.left + window.w;
+  if (HoldsTop(edge)) r.top = r.bottom - window.h;
+  else r.bottom = r.top + window.h;
+  return r;
+}

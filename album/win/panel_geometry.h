@@ -55,3 +55,24 @@ PanelPoint CascadePosition(int slot, int32_t c);
 // The Shift lock while dragging: 0 none, 1 horizontal only, 2 vertical only.
 // dx, dy are the distances from the start of the drag.
 int NextAxisLock(int lock, int32_t dx, int32_t dy);
+
+// Resizing by the edges. The panel has no sizing border of its own (the
+// compositor would own it on newer systems and draw around the picture), so
+// it finds the edge under the mouse itself: a band along each side, the
+// frame's width but never narrower than `least`, and never more than a
+// third of a side, so a small panel can still be grabbed in the middle.
+enum class PanelEdge { kNone, kLeft, kRight, kTop, kTopLeft, kTopRight, kBottom, kBottomLeft, kBottomRight };
+struct PanelRect {
+  int32_t left, top, right, bottom;
+};
+int32_t ResizeBand(int32_t frame, int32_t least);
+// The edge at `at` (relative to the window's top-left corner) of a window of
+// `window`; kNone inside the bands and outside the window.
+PanelEdge EdgeAt(PanelSize window, PanelPoint at, int32_t band);
+// The window `start` after its `edge` was dragged by (dx, dy): the sides the
+// edge holds follow the mouse, the opposite ones stay; each side's length is
+// kept within least..most by stopping the moving side.
+PanelRect DraggedWindow(PanelRect start, PanelEdge edge, int32_t dx, int32_t dy, PanelSize least, int32_t most);
+// `dragged` given the size `window` (smaller when proportions are kept),
+// anchored at the sides the edge did not move.
+PanelRect AnchoredWindow(PanelRect dragged, PanelEdge edge, PanelSize window);

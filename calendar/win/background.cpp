@@ -6,6 +6,7 @@
 
 #include "album/win/hue_sat_dlg.h"
 #include "desktop/desktop_background.h"
+#include "desktop/monitors_win.h"
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "image/dib_win.h"
@@ -42,14 +43,16 @@ bool KeepPart(CDib* picture, const PixelRect& src, HDC mem) {
   return part && picture->Attach(part, size_t(DibPackedSize(*DibHead(part))), mem);
 }
 
-// Draws the picture where the desktop puts it, over the section's current
-// content: tiles straight into the section's pixels (a tiny tile would
-// otherwise cost one drawing call per tile), a single placement through the
-// picture's own drawing, which stretches it.
-bool DrawWallpaperPicture(const BackgroundRequest& rq, HDC mem, Canvas24& section) {
+// Draws the picture of `wallpaper` where the desktop puts it on the monitor
+// whose part of the section is `slice`, over the section's current content
+// and never outside the slice: tiles straight into the section's pixels (a
+// tiny tile would otherwise cost one drawing call per tile), a single
+// placement through the picture's own drawing, which stretches it.
+bool DrawWallpaperPicture(const BackgroundRequest& rq, const WallpaperInfo& wallpaper, const ScreenRect& slice,
+                          HDC mem, Canvas24& section) {
   if (!rq.load) return true;
   DibBlock raw;
-  const int size = rq.load(rq.loadContext, rq.wallpaper.path, raw.out());
+  const int size = rq.load(rq.loadContext, wallpaper.path, raw.out());
   if (size < 0 || !raw) {
     ui::Warn(rq.owner, L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。");
     return false;
@@ -66,19 +69,20 @@ bool DrawWallpaperPicture(const BackgroundRequest& rq, HDC mem, Canvas24& sectio
   WallpaperScene scene;
   scene.pictureWidth = s.cx;
   scene.pictureHeight = s.cy < 0 ? -s.cy : s.cy;
-  scene.screenWidth = rq.screenWidth;
-  scene.screenHeight = rq.screenHeight;
-  scene.tile = rq.wallpaper.tile;
-  scene.style = rq.wallpaper.style;
-  scene.originX = rq.wallpaper.originX;
-  scene.originY = rq.wallpaper.originY;
+  scene.screenWidth = slice.Width();
+  scene.screenHeight = slice.Height();
+  scene.tile = wallpaper.tile;
+  scene.style = wallpaper.style;
+  scene.originX = wallpaper.originX;
+  scene.originY = wallpaper.originY;
   scene.ignoreOrigins = rq.ignoreOrigins;
   const WallpaperPlan plan = PlanWallpaper(scene);
   SetRange(rq.lowerBar, 100);
   SetBar(rq.lowerBar, 0);
   if (plan.kind == WallpaperPlan::kTiled) {
     GdiFlush();
-    if (!DrawTiles(section, picture.GetDib(), plan)) {
+    Canvas24 part = SubCanvas(section, {slice.left, slice.top, slice.Width(), slice.Height()});
+    if (!DrawTiles(part, picture.GetDib(), plan)) {
       ui::Warn(rq.owner, kPictureNotTaken);
       return false;
     }
@@ -92,8 +96,34 @@ bool DrawWallpaperPicture(const BackgroundRequest& rq, HDC mem, Canvas24& sectio
   // A failed resample still leaves the picture for the plain stretch.
   if (rq.interpolate && plan.scaled) picture.Resize(plan.dst.w, plan.dst.h, rq.lowerBar);
   SetBar(rq.lowerBar, 0);
-  picture.Draw(mem, plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h);
+  // Laid out for the monitor, shown only on it.
+  const int saved = SaveDC(mem);
+  IntersectClipRect(mem, slice.left, slice.top, slice.right, slice.bottom);
+  picture.Draw(mem, slice.left + plan.dst.x, slice.top + plan.dst.y, plan.dst.w, plan.dst.h);
+  RestoreDC(mem, saved);
   return true;
+}
+
+// Each monitor's record with its part of the picture.
+std::vector<std::pair<WallpaperInfo, ScreenRect>> ShownParts(const BackgroundRequest& rq) {
+  std::vector<std::pair<WallpaperInfo, ScreenRect>> parts;
+  const ScreenRect whole{0, 0, rq.screenWidth, rq.screenHeight};
+  if (rq.monitors.empty()) {
+    parts.push_back({rq.wallpaper, whole});
+    return parts;
+  }
+  std::vector<MonitorInfo> layout;
+  for (const MonitorWallpaper& m : rq.monitors) layout.push_back(m.monitor);
+  const ScreenRect all = VirtualScreen(layout);
+  for (const MonitorWallpaper& m : rq.monitors) {
+    if (m.info.tile == 0 && m.info.style == kStyleSpan) {  // spanned over every monitor
+      parts.assign(1, {m.info, whole});
+      return parts;
+    }
+    const ScreenRect& r = m.monitor.rect;
+    parts.push_back({m.info, {r.left - all.left, r.top - all.top, r.right - all.left, r.bottom - all.top}});
+  }
+  return parts;
 }
 
 }  // namespace
@@ -133,12 +163,11 @@ uint8_t* BuildBackground(const BackgroundRequest& rq, size_t* bytes) {
   memcpy(bits, DibBits(canvas.get()), imageBytes);
   SetBar(rq.upperBar, 6);
 
-  // A wallpaper file that has gone away shows nothing on the desktop either.
-  const bool picture =
-      rq.wallpaper.path[0] != 0 && GetFileAttributesW(rq.wallpaper.path) != INVALID_FILE_ATTRIBUTES;
-  if (picture) {
-    Canvas24 section{surface.section().bits(), W, H, surface.section().stride()};
-    if (!DrawWallpaperPicture(rq, surface.dc(), section)) return nullptr;
+  Canvas24 section{surface.section().bits(), W, H, surface.section().stride()};
+  for (const auto& [wallpaper, slice] : ShownParts(rq)) {
+    // A wallpaper file that has gone away shows nothing on the desktop either.
+    const bool picture = wallpaper.path[0] != 0 && GetFileAttributesW(wallpaper.path) != INVALID_FILE_ATTRIBUTES;
+    if (picture && !DrawWallpaperPicture(rq, wallpaper, slice, surface.dc(), section)) return nullptr;
   }
   SetBar(rq.upperBar, 10);
   GdiFlush();
@@ -187,8 +216,9 @@ uint8_t* PrepareBackgroundSteps(HWND owner, CProgress2Dlg& progress, size_t* byt
   rq.owner = owner;
   rq.interpolate = io.Get(settings::kKabeHokanFlg) == 1;
   rq.ignoreOrigins = io.Get(settings::kBackXYMushi) == 1;
-  rq.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  rq.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const ScreenRect all = VirtualScreen(CurrentMonitors());
+  rq.screenWidth = all.Width();
+  rq.screenHeight = all.Height();
   rq.desktopColour = GetSysColor(COLOR_BACKGROUND);
   rq.textColour = GetSysColor(COLOR_WINDOWTEXT);
   rq.load = LoadWithHost;
@@ -196,17 +226,23 @@ uint8_t* PrepareBackgroundSteps(HWND owner, CProgress2Dlg& progress, size_t* byt
   rq.upperBar = progress.UpperBar();
   rq.lowerBar = progress.LowerBar();
   rq.label = progress.Text();
-  if (ReadWallpaper(&rq.wallpaper) == -1) {
+  if (ReadMonitorWallpapers(&rq.monitors) == -1 || rq.monitors.empty()) {
     ui::Warn(owner, L"读取当前墙纸信息失败。");
     host.UnloadPlugin(-1);
     return nullptr;
   }
+  rq.wallpaper = rq.monitors.front().info;
   uint8_t* dib = BuildBackground(rq, bytes);
   host.UnloadPlugin(-1);
   return dib;
 }
 
 }  // namespace
+
+POINT BackgroundOrigin() {
+  const ScreenRect all = VirtualScreen(CurrentMonitors());
+  return {all.left, all.top};
+}
 
 bool RunBackgroundCommand(HWND owner, CDib* background, int command, COLORREF* fillColour) {
   if (!background || background->IsEmpty()) return false;

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <vector>
+
+#include "desktop/monitor_wallpaper.h"
 #include "desktop/wallpaper.h"
 
 class CDib;
@@ -27,8 +30,13 @@ uint8_t* PrepareBackground(HWND owner, size_t* bytes);
 using BackgroundLoader = int (*)(void* context, const wchar_t* path, uint8_t** dib);
 struct BackgroundRequest {
   HWND owner = nullptr;
+  // The wallpaper record; its pattern covers the whole picture.
   WallpaperInfo wallpaper{};
   int screenWidth = 0, screenHeight = 0;
+  // Several monitors: the picture is the virtual screen (screenWidth x
+  // screenHeight) and each monitor shows its own record laid out for its
+  // own size (a spanned one over all). Empty: one screen showing `wallpaper`.
+  std::vector<MonitorWallpaper> monitors;
   bool interpolate = true;    // KABE_HOKAN_FLG
   bool ignoreOrigins = true;  // BackXYMushi
   COLORREF desktopColour = 0;
@@ -38,6 +46,11 @@ struct BackgroundRequest {
   HWND upperBar = nullptr, lowerBar = nullptr, label = nullptr;
 };
 uint8_t* BuildBackground(const BackgroundRequest& request, size_t* bytes);
+
+// Where the background's top-left corner is on the screen: the virtual
+// screen's corner, left of or above the primary monitor's when a monitor
+// lies there. Window rectangles minus this are background coordinates.
+POINT BackgroundOrigin();
 
 // Background commands of the editor's menu on the working copy of
 // `background`. The fill command asks for the colour starting from

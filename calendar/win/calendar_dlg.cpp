@@ -22,6 +22,7 @@
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
+#include "ui/dpi.h"
 #include "ui/message_box.h"
 #include "ui/raise.h"
 #include "ui/wait_cursor.h"
@@ -123,7 +124,9 @@ bool CCalendarDlg::CreateToolbar() {
     buttons[i].iString = first + i;
   }
   if (!SendMessageW(toolbar_, TB_ADDBUTTONSW, 3, LPARAM(buttons))) return false;
-  SendMessageW(toolbar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(38, 30));
+  // Sized for 96 DPI; at another DPI the buttons keep their size on screen.
+  const UINT dpi = ui::WindowDpi(hwnd());
+  SendMessageW(toolbar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(ui::ScaleToDpi(38, dpi), ui::ScaleToDpi(30, dpi)));
   SendMessageW(toolbar_, TB_AUTOSIZE, 0, 0);
   return true;
 }
@@ -175,13 +178,15 @@ void CCalendarDlg::RestoreArrangement() {
   int year = 0, month = 0;
   CalendarNow(&year, &month);
   ui::WaitCursor wait;
+  // Kept in the background's coordinates; windows take the screen's.
+  const POINT origin = BackgroundOrigin();
   for (const SavedCalendar& c : a.calendars) {
     CalendarStyle copy = c.style;
     SavedCalendarMonth(c, year, month, &copy.year, &copy.month);
     if (copy.year < 1 || copy.year > 9999 || FindOpen(copy.year, copy.month) >= 0) continue;
     const int slot = FreeSlot();
     if (slot < 0) break;
-    if (!OpenInSlot(slot, copy, c.left, c.top)) continue;
+    if (!OpenInSlot(slot, copy, c.left + origin.x, c.top + origin.y)) continue;
     inYear_[slot] = c.inYear;
   }
 }
@@ -405,8 +410,12 @@ void CCalendarDlg::GenerateCalendarWallpaper() {
   ui::WaitCursor wait;
   std::vector<PlacedCalendar> placed;
   std::vector<bool> inYear;
+  // In the background's coordinates, which start at the virtual screen's corner.
+  const POINT origin = BackgroundOrigin();
   for (int i : BottomToTop(slots_)) {
-    placed.push_back({slots_[i]->WindowRect(), slots_[i]->style});
+    RECT at = slots_[i]->WindowRect();
+    OffsetRect(&at, -origin.x, -origin.y);
+    placed.push_back({at, slots_[i]->style});
     inYear.push_back(inYear_[i]);
   }
   // The generation keeps reading messages: the calendars, windows of their

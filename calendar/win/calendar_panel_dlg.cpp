@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "calendar/background_layout.h"
+#include "calendar/win/background.h"
 #include "image/dib.h"
 #include "res/resource.h"
 #include "ui/app.h"
@@ -106,7 +107,10 @@ RECT CCalendarPanelDlg::WindowRect() const {
 void CCalendarPanelDlg::PaintCalendar() {
   if (!inUse_ || picture.IsEmpty() || !hwnd() || !IsWindowVisible(hwnd())) return;
   if (!background_ || background_->IsEmpty()) return;
-  const RECT at = WindowRect();
+  // The background covers every monitor; its corner is the virtual screen's.
+  const POINT origin = BackgroundOrigin();
+  RECT at = WindowRect();
+  OffsetRect(&at, -origin.x, -origin.y);
   const bool framed = guide == 1 || movingAlong != 0 || style.useWaku != 0;
   const ColorRef frame = style.useWaku == 1 ? (style.colWaku & 0xFFFFFF) : (blinkPhase == 1 ? 0xFFFFFF : 0);
   uint8_t* composed = ComposeCalendarWindow(background_->GetDib(), picture.GetDib(), at, style.keyColor,

@@ -4,6 +4,8 @@
 
 #include "calendar/background_layout.h"
 #include "calendar/win/calendar_render.h"
+#include "desktop/monitor_wallpaper.h"
+#include "desktop/monitors_win.h"
 #include "desktop/wallpaper.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
@@ -105,6 +107,17 @@ bool WriteCalendarWallpaperSteps(HWND owner, CDib& background, const std::vector
     return false;
   }
   Step(progress.UpperBar(), &pos);
+  // Over several monitors each one gets its slice of the picture.
+  if (CurrentMonitors().size() > 1) {
+    for (int i = 0; i < 4; ++i) Step(progress.UpperBar(), &pos);
+    SetWindowTextW(progress.Text(), L"正在变换墙纸");
+    if (!SetComposedWallpaper(picture.get(), paths.wallpaperFile)) {
+      ui::Warn(owner, L"生成墙纸文件失败。");
+      return false;
+    }
+    Step(progress.UpperBar(), &pos);
+    return true;
+  }
   if (!WriteBmpFile(paths.wallpaperFile, picture.get(), size_t(DibPackedSize(*DibHead(picture.get()))))) {
     ui::Warn(owner, L"生成墙纸文件失败。");
     return false;
@@ -133,6 +146,8 @@ bool WriteCalendarWallpaperQuietly(CDib& background, const std::vector<PlacedCal
                                    const HolidayTable& holidays, bool frames, const std::filesystem::path& file) {
   const DibBlock picture(ComposeCalendarWallpaper(nullptr, background, calendars, holidays, frames));
   if (!picture) return false;
+  // Over several monitors each one gets its slice again.
+  if (CurrentMonitors().size() > 1) return SetComposedWallpaper(picture.get(), file.wstring());
   // Written beside the file and moved over it, so that a failed write leaves
   // the wallpaper as it was.
   std::filesystem::path fresh = file;

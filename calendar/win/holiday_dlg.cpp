@@ -12,6 +12,7 @@
 #include "settings/cp936_codec.h"
 #include "settings/setting_io_win.h"
 #include "ui/data_exchange.h"
+#include "ui/dpi.h"
 #include "ui/message_box.h"
 #include "ui/spin.h"
 
@@ -97,7 +98,8 @@ CHolidayDlg::~CHolidayDlg() {
 BOOL CHolidayDlg::OnInitDialog() {
   ui::Dialog::OnInitDialog();
   list_.Attach(hwnd(), IDC_HOLIDAY_LIST);
-  listFont_ = CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+  // 12 pixels at 96 DPI, as many points at the window's own DPI.
+  listFont_ = CreateFontW(ui::ScaleToDpi(12, ui::WindowDpi(hwnd())), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体");
   if (listFont_) SendMessageW(list_.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(listFont_), FALSE);
   SendDlgItemMessageW(hwnd(), IDC_HOLIDAY_NAME, EM_LIMITTEXT, kHolidayNameMaxBytes, 0);

@@ -3,7 +3,10 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "desktop/monitor_wallpaper.h"
+#include "desktop/monitors_win.h"
 #include "desktop/quick_preview.h"
+#include "desktop/wall_geometry.h"
 #include "image/bmp_file.h"
 #include "settings/setting_io_win.h"
 #include "settings/setting_keys.h"
@@ -348,19 +351,43 @@ void CDirectWallDlg::ShowChoice(int display, int scale) {
   CheckRadioButton(hwnd(), IDC_DIRECT_CENTER, IDC_DIRECT_FILL, kChoiceIds[choice]);
 }
 
+namespace {
+
+// The work file as a canonical 24-bit picture, or null.
+uint8_t* ReadCanonical24(const std::wstring& path) {
+  BmpBlock block;
+  if (!ReadBmpBlock(path, 0, &block)) return nullptr;
+  if (DibIsCanonical24(block.dib)) return block.dib;
+  uint8_t* source = DibConvertTo24(block.dib, block.bytes);
+  DibFree(block.dib);
+  return source;
+}
+
+// Fit and Fill over several monitors: each monitor's part fitted to or
+// filling its own size, applied per monitor where the system can.
+bool ApplyScaledOverMonitors(const std::wstring& source, int scale, const std::vector<MonitorInfo>& monitors,
+                             const wchar_t* wallpaperFile) {
+  uint8_t* picture = ReadCanonical24(source);
+  if (!picture) return false;
+  std::vector<ScreenRect> rects;
+  for (const MonitorInfo& m : monitors) rects.push_back(m.rect);
+  size_t bytes = 0;
+  uint8_t* wall = RenderScaledForMonitors(picture, WallScale(scale), rects, GetSysColor(COLOR_BACKGROUND), &bytes);
+  DibFree(picture);
+  const bool ok = wall && SetComposedWallpaper(wall, wallpaperFile);
+  DibFree(wall);
+  return ok;
+}
+
+}  // namespace
+
 bool CDirectWallDlg::WriteWallpaperFile(int scale) {
   if (!paths_.wallpaperFile[0]) return false;
   if (scale == kScaleNone) return CopyFileW(path_.c_str(), paths_.wallpaperFile, FALSE) != FALSE;
   // Fit and Fill are drawn here at the screen's size, from the work file
   // (the picture in memory may already be the preview's size).
-  BmpBlock block;
-  if (!ReadBmpBlock(path_, 0, &block)) return false;
-  uint8_t* source = block.dib;
-  if (!DibIsCanonical24(source)) {
-    source = DibConvertTo24(block.dib, block.bytes);
-    DibFree(block.dib);
-    if (!source) return false;
-  }
+  uint8_t* source = ReadCanonical24(path_);
+  if (!source) return false;
   size_t bytes = 0;
   uint8_t* wall = RenderScaledWallpaper(source, WallScale(scale), GetSystemMetrics(SM_CXSCREEN),
                                         GetSystemMetrics(SM_CYSCREEN), GetSysColor(COLOR_BACKGROUND), &bytes);
@@ -379,6 +406,12 @@ void CDirectWallDlg::OnOK() {
   display_ = scale_ == kScaleNone ? choice : kWallpaperCentre;
   // Either failure would leave the desktop showing a stale file under the
   // program's name: say so instead of registering it again.
+  const std::vector<MonitorInfo> monitors = CurrentMonitors();
+  if (scale_ != kScaleNone && monitors.size() > 1) {
+    if (!paths_.wallpaperFile[0] || !ApplyScaledOverMonitors(path_, scale_, monitors, paths_.wallpaperFile))
+      ui::Warn(hwnd(), kWorkFileText);
+    return;
+  }
   if (!WriteWallpaperFile(scale_) || !ApplyWallpaper(paths_.wallpaperFile, display_))
     ui::Warn(hwnd(), kWorkFileText);
 }

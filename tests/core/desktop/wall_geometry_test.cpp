@@ -128,3 +128,51 @@ TEST(DirectWallFile, CarriesTheProcessId) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fit and Fill per monitor: a landscape monitor and a portrait one left of
+// and above it each get the picture scaled for their own shape.
+TEST(ScaledForMonitors, EachMonitorsPartIsScaledForItsOwnSizeAndOrientation) {
+  uint8_t* pic = DibCreate24(20, 10);
+  ASSERT_NE(pic, nullptr);
+  for (uint64_t i = 0; i < DibImageBytes(*DibHead(pic)); ++i) DibBits(pic)[i] = uint8_t(i * 37 + 11);
+  const std::vector<ScreenRect> monitors{{0, 0, 40, 20}, {-10, -12, 0, 18}};
+  const ColorRef desk = MakeRgb(1, 2, 3);
+  for (WallScale scale : {kScaleFit, kScaleFill}) {
+    size_t bytes = 0;
+    uint8_t* all = RenderScaledForMonitors(pic, scale, monitors, desk, &bytes);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(DibHead(all)->width, 50);
+    ASSERT_EQ(DibHead(all)->height, 32);
+    for (size_t m = 0; m < 2; ++m) {
+      size_t partBytes = 0;
+      uint8_t* want = RenderScaledWallpaper(pic, scale, monitors[m].Width(), monitors[m].Height(), desk, &partBytes);
+      ASSERT_NE(want, nullptr);
+      const ScreenRect slice{monitors[m].left + 10, monitors[m].top + 12, monitors[m].right + 10, monitors[m].bottom + 12};
+      uint8_t* got = CutSlice(all, slice);
+      ASSERT_NE(got, nullptr);
+      EXPECT_EQ(std::memcmp(DibBits(got), DibBits(want), size_t(DibImageBytes(*DibHead(want)))), 0)
+          << "monitor " << m << " scale " << int(scale);
+      DibFree(got);
+      DibFree(want);
+    }
+    // Below the portrait monitor nothing is shown: the desktop colour.
+    const uint8_t* corner = DibBits(all);  // bottom-left pixel
+    EXPECT_EQ(corner[0], 3);
+    EXPECT_EQ(corner[2], 1);
+    DibFree(all);
+  }
+  // One monitor: exactly the single-screen rendering.
+  size_t a = 0, b = 0;
+  uint8_t* one = RenderScaledForMonitors(pic, kScaleFill, {{0, 0, 33, 17}}, desk, &a);
+  uint8_t* single = RenderScaledWallpaper(pic, kScaleFill, 33, 17, desk, &b);
+  ASSERT_TRUE(one && single);
+  ASSERT_EQ(a, b);
+  EXPECT_EQ(std::memcmp(one, single, a), 0);
+  DibFree(one);
+  DibFree(single);
+  DibFree(pic);
+}
+
+}  // namespace

@@ -66,6 +66,33 @@ TEST(Canvas24, PicturesLandUnscaledOrStretchedAndAreClipped) {
   EXPECT_FALSE(DrawPicturePart(c, pic.get(), {2, 0, 3, 3}, {0, 0, 3, 3}));
 }
 
+// A monitor's part of the virtual screen as a canvas of its own: what is
+// laid out for that monitor lands there and never on its neighbour.
+TEST(Canvas24, APartOfTheCanvasTakesDrawingOnlyInsideIt) {
+  Dib screen(DibCreate24(11, 7));
+  Canvas24 c = CanvasOfDib(screen.get());
+  FillCanvas(c, kBlack);
+  Canvas24 part = SubCanvas(c, {6, 2, 4, 3});
+  ASSERT_NE(part.bits, nullptr);
+  EXPECT_EQ(part.width, 4);
+  EXPECT_EQ(part.height, 3);
+  FillCanvas(part, kRed);
+  Dib pic = CodedPicture(4, 3);
+  ASSERT_TRUE(DrawPicture(part, pic.get(), {1, 1, 4, 3}));  // sticks out of the part
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 11; ++x) {
+      const bool inside = x >= 6 && x < 10 && y >= 2 && y < 5;
+      const bool drawn = inside && x >= 7 && y >= 3;
+      const ColorRef want = drawn ? Coded(x - 7, y - 3) : inside ? kRed : kBlack;
+      EXPECT_EQ(CanvasPixel(c, x, y), want) << x << "," << y;
+    }
+  // Clipped to the canvas; nothing left is no canvas at all.
+  Canvas24 edge = SubCanvas(c, {-3, 5, 5, 9});
+  EXPECT_EQ(edge.width, 2);
+  EXPECT_EQ(edge.height, 2);
+  EXPECT_EQ(SubCanvas(c, {11, 0, 3, 3}).bits, nullptr);
+}
+
 TEST(Canvas24, CopyPicturePartKeepsThePart) {
   Dib pic = CodedPicture(6, 5);
   Dib part(CopyPicturePart(pic.get(), {2, 1, 3, 2}));

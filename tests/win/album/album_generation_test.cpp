@@ -25,6 +25,7 @@
 #include "tests/support/job_watch_win.h"
 #include "tests/win/album/album_test_support.h"
 #include "tests/win/desktop/desktop_fixtures.h"
+#include "tests/win/desktop/monitor_fixtures.h"
 
 namespace {
 
@@ -558,6 +559,96 @@ TEST_F(GenerationTest, AWallpaperThatCannotBeSetKeepsTheAlbum) {
   ASSERT_EQ(Albums().size(), 1u);
   EXPECT_EQ(Albums()[0].wstring(), r.albumPath);
   EXPECT_TRUE(panels_[0]->path[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// Over several monitors the album covers the virtual screen: every panel is
+// where the user put it, also on a monitor left of or above the primary.
+TEST_F(GenerationTest, AnAlbumCoversEveryMonitorAndEachGetsItsSlice) {
+  const auto layout = testmon::SideBySide();
+  testmon::FakeDesktopWallpaper api(layout);
+  testmon::MonitorSeams seams(layout, &api);
+  Solid(100, 50, 10, 20, kRed, 1);
+  Solid(60, 40, screenW_ + 500, 400, kGreen, 2);  // on the second monitor, up to its bottom edge
+  const GenerationReport r = Generate(Colour(kBlue));
+  ASSERT_EQ(r.result, GenerateResult::kDone) << (messages_.texts.empty() ? L"" : messages_.texts.back());
+  uint8_t* dib = nullptr;
+  ASSERT_GT(ReadAlbumPicture(r.albumPath, &dib), 0);
+  EXPECT_EQ(DibHead(dib)->width, screenW_ + 640);
+  EXPECT_EQ(DibHead(dib)->height, screenH_);
+  EXPECT_EQ(PixelAt(dib, 10, 20), kRed);
+  EXPECT_EQ(PixelAt(dib, screenW_ + 500, 400), kGreen);
+  EXPECT_EQ(PixelAt(dib, screenW_ + 559, 439), kGreen);
+  EXPECT_EQ(PixelAt(dib, screenW_ + 560, 439), kBlue);
+  DibFree(dib);
+  // Each monitor shows its own slice.
+  ASSERT_EQ(api.sets.size(), 2u);
+  CDib second;
+  ASSERT_TRUE(second.LoadBmpFile(api.paths[L"M1"], 0, nullptr));
+  EXPECT_EQ(second.GetSize().cx, 640);
+  EXPECT_EQ(second.GetSize().cy, 480);
+  EXPECT_EQ(PixelAt(second.GetDib(), 500, 400), kGreen);
+  EXPECT_EQ(PixelAt(second.GetDib(), 499, 400), kBlue);
+  CDib first;
+  ASSERT_TRUE(first.LoadBmpFile(api.paths[L"M0"], 0, nullptr));
+  EXPECT_EQ(first.GetSize().cx, screenW_);
+  EXPECT_EQ(PixelAt(first.GetDib(), 10, 20), kRed);
+}
+
+TEST_F(GenerationTest, PanelsLeftOfAndAboveThePrimaryLandInTheAlbum) {
+  const auto layout = testmon::LeftAndAbove();
+  testmon::MonitorSeams seams(layout, nullptr);  // Windows 7: one wallpaper
+  Solid(50, 30, -600, -100, kRed, 1);
+  Solid(40, 40, 5, 5, kGreen, 2);
+  const GenerationReport r = Generate(Colour(kBlue));
+  ASSERT_EQ(r.result, GenerateResult::kDone);
+  uint8_t* dib = nullptr;
+  ASSERT_GT(ReadAlbumPicture(r.albumPath, &dib), 0);
+  EXPECT_EQ(DibHead(dib)->width, screenW_ + 640);
+  EXPECT_EQ(DibHead(dib)->height, screenH_ + 120);
+  EXPECT_EQ(PixelAt(dib, 40, 20), kRed) << "(-600, -100) on the screen";
+  EXPECT_EQ(PixelAt(dib, 645, 125), kGreen);
+  DibFree(dib);
+  // Without the per-monitor interface the primary's part is the wallpaper.
+  CDib applied;
+  ASSERT_TRUE(applied.LoadBmpFile(root_ / "windows" / "Parlourscape.BMP", 0, nullptr));
+  EXPECT_EQ(applied.GetSize().cx, screenW_);
+  EXPECT_EQ(applied.GetSize().cy, screenH_);
+  EXPECT_EQ(PixelAt(applied.GetDib(), 5, 5), kGreen);
+}
+
+// Onto the current wallpaper: each monitor's own picture, laid out for that
+// monitor's size (stretched here), under the panels.
+TEST_F(GenerationTest, TheBackgroundIsTheWallpaperAsEachMonitorShowsIt) {
+  const auto layout = testmon::Portrait();
+  testmon::FakeDesktopWallpaper api(layout);
+  const fs::path red = root_ / "red.bmp", yellow = root_ / "yellow.bmp";
+  for (auto [file, colour] : {std::pair{red, kRed}, std::pair{yellow, kYellow}}) {
+    uint8_t* pic = MakePicture(8, 8, [c = colour](int, int) { return c; });
+    ASSERT_TRUE(WriteBmpFile(file, pic, size_t(DibPackedSize(*DibHead(pic)))));
+    DibFree(pic);
+  }
+  api.paths[L"M0"] = red.wstring();
+  api.paths[L"M1"] = yellow.wstring();
+  api.position = 2;  // stretch
+  SetCurrentWallpaper(nullptr, L"0", L"0", L"", L"");
+  testmon::MonitorSeams seams(layout, &api);
+  Solid(20, 20, screenW_ + 10, -90, kGreen, 1);
+  const GenerationReport r = Generate(OnWallpaper(1));
+  ASSERT_EQ(r.result, GenerateResult::kDone) << (messages_.texts.empty() ? L"" : messages_.texts.back());
+  uint8_t* dib = nullptr;
+  ASSERT_GT(ReadAlbumPicture(r.albumPath, &dib), 0);
+  // The virtual screen starts 100 above the primary.
+  EXPECT_EQ(PixelAt(dib, 0, 100), kRed);
+  EXPECT_EQ(PixelAt(dib, screenW_ - 1, screenH_ + 99), kRed);
+  EXPECT_EQ(PixelAt(dib, screenW_, 0), kYellow);
+  EXPECT_EQ(PixelAt(dib, screenW_ + 359, 639), kYellow);
+  EXPECT_EQ(PixelAt(dib, screenW_ + 10, 10), kGreen);
+  EXPECT_EQ(PixelAt(dib, 0, 0), Rgb(GetSysColor(COLOR_BACKGROUND))) << "no monitor there: the desktop colour";
+  DibFree(dib);
 }
 
 }  // namespace

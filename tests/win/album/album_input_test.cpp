@@ -27,6 +27,7 @@
 #include "tests/win/album/album_test_support.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 #include "ui/app.h"
+#include "ui/dpi.h"
 #include "ui/parallel.h"
 
 namespace {
@@ -124,6 +125,47 @@ TEST_F(EditorTest, WindowIsATopmostDropTargetSizedToItsFourButtons) {
   SendMessageW(editor_->Toolbar(), TB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&last));
   EXPECT_GE(client.right, last.right);
   EXPECT_EQ(ui::LoadString(32835), L"配置完成后请单击此按钮");
+}
+
+// The toolbar's images are drawn for 96 DPI: at 150 % they are half as large
+// again, so the buttons keep their size on screen, and their grey ground
+// still shows the button's face (the scaling copies whole pixels).
+TEST_F(EditorTest, ToolbarImagesFollowTheWindowsDpi) {
+  struct Case {
+    UINT dpi;
+    int side;
+  } cases[] = {{96, 30}, {144, 45}, {192, 60}};
+  for (const Case& c : cases) {
+    ui::DpiForTest dpi(c.dpi);
+    Open();
+    HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessageW(editor_->Toolbar(), TB_GETIMAGELIST, 0, 0));
+    ASSERT_NE(images, nullptr) << c.dpi;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(images, &w, &h));
+    EXPECT_EQ(w, c.side) << c.dpi;
+    EXPECT_EQ(h, c.side) << c.dpi;
+    EXPECT_EQ(ImageList_GetImageCount(images), 4) << c.dpi;
+    // Image 0 over magenta: its corner is ground, and the ground is masked.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, c.side, c.side);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, c.side, c.side};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(dc, &all, magenta);
+    DeleteObject(magenta);
+    ImageList_Draw(images, 0, dc, 0, 0, ILD_TRANSPARENT);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 255)) << c.dpi;
+    EXPECT_EQ(GetPixel(dc, c.side - 1, c.side - 1), RGB(255, 0, 255)) << c.dpi;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    RECT first{};
+    SendMessageW(editor_->Toolbar(), TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    EXPECT_GE(first.right - first.left, c.side) << c.dpi;
+    editor_.reset();
+  }
 }
 
 TEST_F(EditorTest, PicturesBecomePanelsUpToTwentyThenTheLimitMessage) {

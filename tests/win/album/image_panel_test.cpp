@@ -37,6 +37,12 @@ LPARAM At(HWND h, int x, int y) {
   return MAKELPARAM(p.x, p.y);
 }
 
+// The hit-test answer at a point relative to the window's top-left corner.
+LRESULT HitTest(HWND h, int x, int y) {
+  const RECT r = WindowRect(h);
+  return SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(r.left + x, r.top + y));
+}
+
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override { Frame(4, RGB(255, 0, 0)); }
@@ -81,7 +87,7 @@ TEST_F(PanelTest, OpensAtItsSlotWithTheSettingsFrame) {
   EXPECT_EQ(panel_.frameColour, RGB(255, 0, 0));
   EXPECT_TRUE(panel_.ready());
   EXPECT_TRUE(panel_.freeResize());
-  EXPECT_TRUE(GetWindowLongPtrW(panel_.hwnd(), GWL_STYLE) & WS_THICKFRAME);
+  EXPECT_FALSE(GetWindowLongPtrW(panel_.hwnd(), GWL_STYLE) & WS_THICKFRAME) << "no border the compositor would own";
   EXPECT_STREQ(panel_.path, L"C:\\p.bmp");
   ExpectInvariant();
 }
@@ -502,11 +508,13 @@ TEST_F(PanelTest, MenuShowsTheTogglesAndSizingBorderFollows) {
   Command(ID_PANEL_FREE_RESIZE);
   EXPECT_FALSE(panel_.freeResize());
   EXPECT_FALSE(GetWindowLongPtrW(panel_.hwnd(), GWL_STYLE) & WS_THICKFRAME);
+  EXPECT_EQ(HitTest(panel_.hwnd(), 0, 0), HTCLIENT) << "no resizing by the edges";
   EXPECT_FALSE(state(ID_PANEL_FREE_RESIZE) & MF_CHECKED);
   EXPECT_TRUE(state(ID_PANEL_KEEP_RATIO) & MF_GRAYED);
   ExpectInvariant();
   Command(ID_PANEL_FREE_RESIZE);
-  EXPECT_TRUE(GetWindowLongPtrW(panel_.hwnd(), GWL_STYLE) & WS_THICKFRAME);
+  EXPECT_FALSE(GetWindowLongPtrW(panel_.hwnd(), GWL_STYLE) & WS_THICKFRAME);
+  EXPECT_EQ(HitTest(panel_.hwnd(), 0, 0), HTTOPLEFT);
   ExpectInvariant();
 }
 
@@ -576,6 +584,121 @@ TEST_F(PanelTest, SizesBeyondTheLargestWindowAreKeptToIt) {
   EXPECT_EQ(panel_.curW, 10000 - 8);
   EXPECT_EQ(panel_.curH, 80);
   ExpectInvariant();
+}
+
+}  // namespace
+
+namespace {
+
+// The window is exactly the rectangle the album composes: no non-client
+// area at all, so nothing the system adds around it can differ.
+void ExpectComposedRectangle(const CImagePanelDlg& p) {
+  HWND h = p.hwnd();
+  const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME));
+  const RECT r = WindowRect(h);
+  EXPECT_EQ(r.left, p.posX);
+  EXPECT_EQ(r.top, p.posY);
+  EXPECT_EQ(r.right, p.posX + p.curW + 2 * p.frameWidth);
+  EXPECT_EQ(r.bottom, p.posY + p.curH + 2 * p.frameWidth);
+  RECT client{};
+  GetClientRect(h, &client);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  EXPECT_EQ(origin.x, r.left);
+  EXPECT_EQ(origin.y, r.top);
+  EXPECT_EQ(client.right, r.right - r.left);
+  EXPECT_EQ(client.bottom, r.bottom - r.top);
+}
+
+TEST_F(PanelTest, EdgesAndCornersAnswerTheHitTestWithinTheFrame) {
+  Frame(8, 0);
+  ASSERT_EQ(Open(200, 100), 0);
+  HWND h = panel_.hwnd();
+  const RECT r = WindowRect(h);
+  const int w = r.right - r.left, ht = r.bottom - r.top;
+  const struct {
+    int x, y;
+    LRESULT want;
+  } cases[] = {
+      {0, 50, HTLEFT},         {7, 50, HTLEFT},         {w - 1, 50, HTRIGHT},         {w - 8, 50, HTRIGHT},
+      {100, 0, HTTOP},         {100, ht - 1, HTBOTTOM}, {0, 0, HTTOPLEFT},            {w - 1, 0, HTTOPRIGHT},
+      {0, ht - 1, HTBOTTOMLEFT}, {w - 1, ht - 1, HTBOTTOMRIGHT}, {8, 50, HTCLIENT},   {100, 50, HTCLIENT},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HitTest(h, c.x, c.y), c.want) << c.x << "," << c.y;
+  // Without a frame a band of at least a few pixels still resizes.
+  Command(ID_PANEL_NO_FRAME);
+  EXPECT_EQ(HitTest(h, 2, 50), HTLEFT);
+  EXPECT_EQ(HitTest(h, 100, 50), HTCLIENT);
+}
+
+TEST_F(PanelTest, DraggingAnEdgeResizesAndKeepsTheOppositeSide) {
+  Frame(4, 0);
+  ASSERT_EQ(Open(400, 300), 0);
+  HWND h = panel_.hwnd();
+  panel_.MoveTo(100, 100);
+  // The bottom-right corner, dragged 92 left and 50 up: the proportions
+  // shrink the height to match.
+  RECT r = WindowRect(h);
+  SendMessageW(h, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, MAKELPARAM(r.right - 1, r.bottom - 1));
+  SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, At(h, r.right - 1 - 100, r.bottom - 1 - 50));
+  SendMessageW(h, WM_LBUTTONUP, 0, At(h, r.right - 1 - 100, r.bottom - 1 - 50));
+  EXPECT_EQ(panel_.curW, 300);
+  EXPECT_EQ(panel_.curH, 225);
+  EXPECT_EQ(panel_.percent, 100) << "a mouse resize leaves the percentage";
+  r = WindowRect(h);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 100);
+  ExpectComposedRectangle(panel_);
+
+  // The left edge without proportions: the right side stays where it was.
+  Command(ID_PANEL_KEEP_RATIO);
+  const int right = r.right;
+  SendMessageW(h, WM_NCLBUTTONDOWN, HTLEFT, MAKELPARAM(r.left, r.top + 50));
+  SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, At(h, r.left - 40, r.top + 80));
+  SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, At(h, r.left - 60, r.top + 90));
+  SendMessageW(h, WM_LBUTTONUP, 0, 0);
+  r = WindowRect(h);
+  EXPECT_EQ(r.right, right);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(panel_.curW, 360);
+  EXPECT_EQ(panel_.curH, 225);
+  ExpectComposedRectangle(panel_);
+  SendMessageW(h, WM_MOUSEMOVE, 0, At(h, 0, 0));
+  EXPECT_EQ(WindowRect(h).left, 40) << "the resize ended with the button";
+
+  // A drag past the least size stops there, the dragged side held back.
+  SendMessageW(h, WM_NCLBUTTONDOWN, HTTOP, MAKELPARAM(r.left + 50, r.top));
+  SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, At(h, r.left + 50, r.top + 5000));
+  SendMessageW(h, WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(panel_.curH, 30 - 8) << "a tenth of the picture, frame included";
+  EXPECT_EQ(WindowRect(h).bottom, r.bottom);
+  ExpectComposedRectangle(panel_);
+}
+
+TEST_F(PanelTest, EdgesDoNothingWithResizingOff) {
+  ASSERT_EQ(Open(200, 100), 0);
+  Command(ID_PANEL_FREE_RESIZE);
+  HWND h = panel_.hwnd();
+  const RECT r = WindowRect(h);
+  SendMessageW(h, WM_NCLBUTTONDOWN, HTRIGHT, MAKELPARAM(r.right - 1, r.top + 50));
+  SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, At(h, r.right + 50, r.top + 50));
+  SendMessageW(h, WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(panel_.curW, 200);
+  ExpectComposedRectangle(panel_);
+}
+
+TEST_F(PanelTest, TheWindowIsTheComposedRectangleAfterEveryChange) {
+  ASSERT_EQ(Open(320, 200, 4), 0);
+  ExpectComposedRectangle(panel_);
+  Command(ID_PANEL_150);
+  ExpectComposedRectangle(panel_);
+  panel_.MoveTo(-30, -20);
+  ExpectComposedRectangle(panel_);
+  Command(ID_PANEL_TURN_RIGHT);
+  ExpectComposedRectangle(panel_);
+  Command(ID_PANEL_FIT_DESKTOP);
+  ExpectComposedRectangle(panel_);
 }
 
 }  // namespace

@@ -107,4 +107,71 @@ TEST(PanelGeometry, ShiftLockFollowsTheLongerDistanceWithThirtyPixelsOfSlack) {
   EXPECT_EQ(NextAxisLock(1, 20, 30), 1);
 }
 
+TEST(PanelGeometry, EdgesAndCornersAnswerWithinTheBand) {
+  const PanelSize window{200, 100};
+  const struct {
+    int x, y;
+    PanelEdge want;
+  } cases[] = {
+      {0, 50, PanelEdge::kLeft},         {5, 50, PanelEdge::kLeft},         {6, 50, PanelEdge::kNone},
+      {199, 50, PanelEdge::kRight},      {194, 50, PanelEdge::kRight},      {193, 50, PanelEdge::kNone},
+      {100, 0, PanelEdge::kTop},         {100, 99, PanelEdge::kBottom},     {100, 93, PanelEdge::kNone},
+      {0, 0, PanelEdge::kTopLeft},       {199, 0, PanelEdge::kTopRight},    {0, 99, PanelEdge::kBottomLeft},
+      {199, 99, PanelEdge::kBottomRight}, {5, 5, PanelEdge::kTopLeft},      {100, 50, PanelEdge::kNone},
+      {-1, 50, PanelEdge::kNone},        {200, 50, PanelEdge::kNone},       {100, 100, PanelEdge::kNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EdgeAt(window, {c.x, c.y}, 6), c.want) << c.x << "," << c.y;
+}
+
+TEST(PanelGeometry, TheBandIsTheFrameButNeverTooThinNorMoreThanAThirdOfASide) {
+  EXPECT_EQ(ResizeBand(4, 6), 6) << "a thin frame still gives a grip";
+  EXPECT_EQ(ResizeBand(0, 9), 9) << "no frame: the least band, scaled for the DPI by the caller";
+  EXPECT_EQ(ResizeBand(20, 6), 20) << "a wide frame resizes all over";
+  // On a 12 x 12 window a band of 20 would leave no middle to drag.
+  EXPECT_EQ(EdgeAt({12, 12}, {6, 6}, 20), PanelEdge::kNone);
+  EXPECT_EQ(EdgeAt({12, 12}, {3, 6}, 20), PanelEdge::kLeft);
+  EXPECT_EQ(EdgeAt({2, 2}, {0, 0}, 6), PanelEdge::kNone) << "too small to resize by its edges";
+}
+
+TEST(PanelGeometry, DraggingAnEdgeMovesOnlyTheSidesItHolds) {
+  const PanelRect start{100, 100, 300, 250};
+  const PanelSize least{20, 10};
+  const struct {
+    PanelEdge edge;
+    int dx, dy;
+    PanelRect want;
+  } cases[] = {
+      {PanelEdge::kRight, 30, 99, {100, 100, 330, 250}},
+      {PanelEdge::kLeft, -30, 99, {70, 100, 300, 250}},
+      {PanelEdge::kTop, 99, 20, {100, 120, 300, 250}},
+      {PanelEdge::kBottom, 99, -50, {100, 100, 300, 200}},
+      {PanelEdge::kTopLeft, 10, 10, {110, 110, 300, 250}},
+      {PanelEdge::kBottomRight, -10, 5, {100, 100, 290, 255}},
+      {PanelEdge::kTopRight, 5, -5, {100, 95, 305, 250}},
+      {PanelEdge::kBottomLeft, 5, 5, {105, 100, 300, 255}},
+      {PanelEdge::kLeft, 500, 0, {280, 100, 300, 250}},      // stopped at the least width, right side kept
+      {PanelEdge::kBottom, 0, 20000, {100, 100, 300, 1100}},  // stopped at the most
+  };
+  for (const auto& c : cases) {
+    const PanelRect r = DraggedWindow(start, c.edge, c.dx, c.dy, least, 1000);
+    EXPECT_EQ(r.left, c.want.left) << int(c.edge);
+    EXPECT_EQ(r.top, c.want.top) << int(c.edge);
+    EXPECT_EQ(r.right, c.want.right) << int(c.edge);
+    EXPECT_EQ(r.bottom, c.want.bottom) << int(c.edge);
+  }
+}
+
+TEST(PanelGeometry, AFittedWindowStaysAnchoredAtTheSidesNotDragged) {
+  const PanelRect dragged{50, 40, 350, 340};
+  PanelRect r = AnchoredWindow(dragged, PanelEdge::kTopLeft, {300, 225});
+  EXPECT_EQ(r.right, 350);
+  EXPECT_EQ(r.bottom, 340);
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.top, 115);
+  r = AnchoredWindow(dragged, PanelEdge::kBottomRight, {300, 225});
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.top, 40);
+  EXPECT_EQ(r.bottom, 265);
+}
+
 }  // namespace

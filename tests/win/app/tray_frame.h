@@ -44,9 +44,15 @@ struct TrayLog {
   bool frameGone = false;
 };
 
+// The tray shows the icon's own small image: the shared handle of that size.
+inline HICON SmallTrayIcon(UINT id) {
+  return static_cast<HICON>(LoadImageW(ui::Instance(), MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+}
+
 inline UINT IconIdOf(HICON icon) {
-  if (icon && icon == LoadIconW(ui::Instance(), MAKEINTRESOURCEW(IDI_TRAY))) return IDI_TRAY;
-  if (icon && icon == LoadIconW(ui::Instance(), MAKEINTRESOURCEW(IDI_TRAY_BLINK))) return IDI_TRAY_BLINK;
+  if (icon && icon == SmallTrayIcon(IDI_TRAY)) return IDI_TRAY;
+  if (icon && icon == SmallTrayIcon(IDI_TRAY_BLINK)) return IDI_TRAY_BLINK;
   return 0;
 }
 

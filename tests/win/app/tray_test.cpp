@@ -56,6 +56,14 @@ TEST_F(TrayFrameTest, HiddenToolWindowAddsTheIcon) {
   EXPECT_EQ(add.record.uID, 200u);
   EXPECT_EQ(add.record.uFlags, UINT(NIF_MESSAGE | NIF_ICON | NIF_TIP));
   EXPECT_EQ(add.record.uCallbackMessage, 3024u);
+  // The small-icon size of the window's DPI, not the large icon.
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(add.record.hIcon, &info));
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  EXPECT_EQ(bitmap.bmWidth, GetSystemMetrics(SM_CXSMICON));
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
 }
 
 TEST_F(TrayFrameTest, MenuHoldsEveryCommandInOrder) {

@@ -305,3 +305,36 @@ TEST_F(CalendarBackgroundTest, FiltersAddUpAndRestoreBringsTheOriginalBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Over several monitors the background is the virtual screen, each monitor
+// showing its own wallpaper laid out for its own size: here a monitor left
+// of and above the primary, each with a picture stretched over it, and no
+// monitor in the corner the two leave free.
+TEST_F(CalendarBackgroundTest, EachMonitorShowsItsWallpaperInItsPartOfTheVirtualScreen) {
+  Picture red = RandomPicture(4, 4, 1), green = RandomPicture(4, 4, 2);
+  for (Rgb& c : red.pixels) c = {200, 0, 0};
+  for (Rgb& c : green.pixels) c = {0, 200, 0};
+  BackgroundRequest rq = Request(50, 40);
+  MonitorWallpaper primary{{{0, 0, 30, 20}, true}, {}};
+  MonitorWallpaper left{{{-20, -20, 0, 10}, false}, {}};
+  const std::wstring redFile = WritePicture(red, "red.bmp"), greenFile = WritePicture(green, "green.bmp");
+  wcscpy(primary.info.path, redFile.c_str());
+  wcscpy(left.info.path, greenFile.c_str());
+  primary.info.style = left.info.style = 2;  // stretched
+  rq.monitors = {primary, left};
+  const Picture got = Build(rq);
+  ASSERT_EQ(got.width, 50);
+  ASSERT_EQ(got.height, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 50; ++x) {
+      const bool onPrimary = x >= 20 && y >= 20;
+      const bool onLeft = x < 20 && y < 30;
+      const ColorRef want = onPrimary ? MakeRgb(200, 0, 0) : onLeft ? MakeRgb(0, 200, 0) : ColorRef(kDesk);
+      ASSERT_EQ(Colour(got.at(x, y)), want) << x << "," << y;
+    }
+  EXPECT_TRUE(messages_.empty());
+}
+
+}  // namespace

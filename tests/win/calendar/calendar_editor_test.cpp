@@ -23,6 +23,7 @@
 #include "tests/win/app/tray_frame.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 #include "ui/app.h"
+#include "ui/dpi.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -146,6 +147,48 @@ TEST_F(CalendarEditorTest, MonthsOpenInCascadeAndDuplicatesAreReported) {
   ASSERT_TRUE(editor_->Slot(2).InUse());
   EXPECT_EQ(Rect(2).left, 2 * h);
   EXPECT_EQ(Rect(2).top, 2 * h);
+}
+
+// A calendar window has no border the compositor could own: its window
+// rectangle is all client area, the rectangle the wallpaper composes it in.
+TEST_F(CalendarEditorTest, CalendarWindowsAreBorderlessAndAllClientArea) {
+  Add(3);
+  HWND w = editor_->Slot(0).hwnd();
+  EXPECT_FALSE(GetWindowLongPtrW(w, GWL_STYLE) & (WS_THICKFRAME | WS_BORDER | WS_DLGFRAME));
+  editor_->Slot(0).MoveTo(-40, 30);
+  const RECT r = Rect(0);
+  EXPECT_EQ(r.left, -40);
+  RECT client{};
+  GetClientRect(w, &client);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  EXPECT_EQ(origin.x, r.left);
+  EXPECT_EQ(origin.y, r.top);
+  EXPECT_EQ(client.right, r.right - r.left);
+  EXPECT_EQ(client.bottom, r.bottom - r.top);
+  for (POINT p : {POINT{r.left, r.top}, POINT{r.right - 1, r.bottom - 1}, POINT{r.left, r.bottom - 1}})
+    EXPECT_EQ(SendMessageW(w, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTCLIENT) << "no edge resizes a calendar";
+}
+
+// The toolbar's text buttons are sized for 96 DPI: at 150 % they are half as
+// large again, so their words still fit.
+TEST_F(CalendarEditorTest, ToolbarButtonsFollowTheWindowsDpi) {
+  struct Case {
+    UINT dpi;
+    int w, h;
+  } cases[] = {{96, 38, 30}, {144, 57, 45}};
+  for (const Case& c : cases) {
+    editor_.reset();
+    ui::DpiForTest dpi(c.dpi);
+    editor_ = std::make_unique<CCalendarDlg>(previousMain_, nullptr);
+    ASSERT_TRUE(editor_->Create());
+    HWND toolbar = GetDlgItem(editor_->hwnd(), IDC_CAL_TOOLBAR);
+    ASSERT_NE(toolbar, nullptr);
+    const DWORD size = DWORD(SendMessageW(toolbar, TB_GETBUTTONSIZE, 0, 0));
+    EXPECT_GE(LOWORD(size), c.w) << c.dpi;
+    EXPECT_GE(HIWORD(size), c.h) << c.dpi;
+    EXPECT_LT(LOWORD(size), c.w * 3 / 2) << c.dpi << ": not the next DPI's size";
+  }
 }
 
 TEST_F(CalendarEditorTest, ConfirmButtonFollowsTheOpenCalendars) {

@@ -10,6 +10,7 @@
 #include "ui/colour_swatch.h"
 #include "ui/common_dialogs.h"
 #include "ui/data_exchange.h"
+#include "ui/dpi.h"
 #include "ui/message_box.h"
 #include "ui/spin.h"
 #include "tests/support/message_recorder_win.h"
@@ -131,6 +132,39 @@ TEST(UiColourSwatch, FillsOnePixelInsideItsRectangle) {
   EXPECT_FALSE(swatch.OnDrawItem(&item)) << "another control's drawing is left alone";
   swatch.Set(nullptr, RGB(1, 2, 3));
   EXPECT_EQ(swatch.colour(), RGB(1, 2, 3));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+// The margin round the colour is one pixel at 96 DPI and as wide on screen
+// at any other: 2 pixels at 150 % and at 200 %.
+TEST(UiColourSwatch, MarginFollowsTheWindowsDpi) {
+  struct Case {
+    UINT dpi;
+    int margin;
+  } cases[] = {{96, 1}, {120, 1}, {144, 2}, {192, 2}, {288, 3}};
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 10);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (const Case& c : cases) {
+    ui::DpiForTest dpi(c.dpi);
+    RECT all{0, 0, 20, 10};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ui::ColourSwatch swatch(7, RGB(200, 10, 30));
+    DRAWITEMSTRUCT item{};
+    item.CtlID = 7;
+    item.hDC = dc;
+    item.rcItem = all;
+    ASSERT_TRUE(swatch.OnDrawItem(&item));
+    const int m = c.margin;
+    EXPECT_EQ(PixelOf(dc, m - 1, m - 1), RGB(255, 255, 255)) << c.dpi;
+    EXPECT_EQ(PixelOf(dc, m, m), RGB(200, 10, 30)) << c.dpi;
+    EXPECT_EQ(PixelOf(dc, 19 - m, 9 - m), RGB(200, 10, 30)) << c.dpi;
+    EXPECT_EQ(PixelOf(dc, 20 - m, 10 - m), RGB(255, 255, 255)) << c.dpi;
+  }
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
