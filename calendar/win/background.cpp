@@ -15,7 +15,6 @@
 #include "settings/setting_io_win.h"
 #include "ui/common_dialogs.h"
 #include "ui/gdi.h"
-#include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/wait_cursor.h"
@@ -182,24 +181,11 @@ int LoadWithHost(void* context, const wchar_t* path, uint8_t** dib) {
   return static_cast<CSpiHost*>(context)->LoadPicture(path, dib);
 }
 
-uint8_t* PrepareBackgroundSteps(HWND owner, CProgress2Dlg& progress, size_t* bytes);
-
 }  // namespace
 
 uint8_t* PrepareBackground(HWND owner, size_t* bytes) {
   ui::WaitCursor wait;
   CProgress2Dlg progress(owner);
-  // The plug-ins' loading, the picture's reading and the rebuilding run off
-  // this thread, so that the editor keeps answering; their messages are
-  // still shown from here (ui/message_box.h).
-  uint8_t* dib = nullptr;
-  ui::RunJob(owner, [&](ui::JobContext&) { dib = PrepareBackgroundSteps(owner, progress, bytes); });
-  return dib;
-}
-
-namespace {
-
-uint8_t* PrepareBackgroundSteps(HWND owner, CProgress2Dlg& progress, size_t* bytes) {
   SetLabel(progress.Text(), L"正在释放Susie32 插件");
   SetRange(progress.UpperBar(), 10);
   SetBar(progress.UpperBar(), 2);
@@ -236,8 +222,6 @@ uint8_t* PrepareBackgroundSteps(HWND owner, CProgress2Dlg& progress, size_t* byt
   host.UnloadPlugin(-1);
   return dib;
 }
-
-}  // namespace
 
 POINT BackgroundOrigin() {
   const ScreenRect all = VirtualScreen(CurrentMonitors());

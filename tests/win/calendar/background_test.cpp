@@ -16,7 +16,6 @@
 #include "loader/loader.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
-#include "tests/support/job_watch_win.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 #include "ui/common_dialogs.h"
 #include "ui/message_box.h"
@@ -226,50 +225,6 @@ TEST_F(CalendarBackgroundTest, PrepareReadsTheDesktopSettings) {
   for (int y = 0; y < got.height; y += 7)
     for (int x = 0; x < got.width; x += 5) ASSERT_EQ(got.at(x, y), pic.at(x % 64, y % 64)) << x << "," << y;
   EXPECT_TRUE(messages_.empty());
-}
-
-// The rebuilding runs as a job: the editor answers meanwhile and refuses
-// input, and a failure's message is shown once, from this thread.
-TEST_F(CalendarBackgroundTest, PreparingKeepsTheEditorAnsweringAndWarnsFromItsThread) {
-  testdesk::WallpaperGuard wallpaper;
-  testdesk::SettingsGuard settings({L"SpiFold", L"BackXYMushi", L"KABE_HOKAN_FLG"});
-  CSettingIO io;
-  io.Write(settings::kSpiFold, L"");
-  HWND editor = CreateWindowExW(0, L"Static", L"editor", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(editor, nullptr);
-  std::vector<DWORD> threads;
-  ui::SetMessageBoxHook([&](const ui::MessageBoxCall& c) {
-    messages_.push_back(c.text);
-    threads.push_back(GetCurrentThreadId());
-    return IDOK;
-  });
-  const Picture pic = RandomPicture(32, 24, 5);
-  ASSERT_TRUE(testdesk::WriteText(kDesktopKey, L"Wallpaper", WritePicture(pic, "wall.bmp")));
-  ASSERT_TRUE(testdesk::WriteText(kDesktopKey, L"TileWallpaper", L"1"));
-  {
-    JobWatch watch;
-    size_t bytes = 0;
-    uint8_t* dib = PrepareBackground(editor, &bytes);
-    ASSERT_NE(dib, nullptr);
-    EXPECT_EQ(PictureOfDib(dib).at(40, 30), pic.at(40 % 32, 30 % 24));
-    DibFree(dib);
-    EXPECT_EQ(watch.jobs.load(), 1);
-    EXPECT_EQ(watch.answered.load(), 1);
-    EXPECT_EQ(watch.refusing.load(), 1);
-    EXPECT_TRUE(messages_.empty());
-  }
-  // A wallpaper no loader reads.
-  const std::string broken = dir_ + "\\broken.bmp";
-  WriteFileBytes(broken, {'B', 'M', 1, 2, 3});
-  ASSERT_TRUE(testdesk::WriteText(kDesktopKey, L"Wallpaper", std::filesystem::path(broken).wstring()));
-  size_t bytes = 0;
-  EXPECT_EQ(PrepareBackground(editor, &bytes), nullptr);
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。");
-  EXPECT_EQ(threads[0], GetCurrentThreadId());
-  EXPECT_TRUE(IsWindowEnabled(editor));
-  DestroyWindow(editor);
 }
 
 TEST_F(CalendarBackgroundTest, FiltersAddUpAndRestoreBringsTheOriginalBack) {
