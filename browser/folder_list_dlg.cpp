@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "loader/spi_host_win.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
@@ -120,20 +121,19 @@ bool CFolderListDlg::ListEntry(int index) {
     return true;
   }
   if (e.type != browser::kDirFile) return true;
-  uint8_t* dib = nullptr;
-  const int code = Host() ? Host()->LoadPicture(e.path, &dib, ThumbEdge())
-                          : LoadPicture(e.path, &dib, ThumbEdge(), nullptr, 0, nullptr, nullptr);
+  DibBlock dib;
+  const int code = Host() ? Host()->LoadPicture(e.path, dib.out(), ThumbEdge())
+                          : LoadPicture(e.path, dib.out(), ThumbEdge(), nullptr, 0, nullptr, nullptr);
   if (code == kLoadIsArchive) {
     InsertItem(e.name, kImgArchive, data);
     return true;
   }
   if (code < 0) return true;  // not a picture this program reads: left out
   if (!ScreenThumbnails()) {
-    DibFree(dib);
     InsertItem(e.name, kImgNoThumb, data);
     return true;
   }
-  const int image = AddThumbnail(dib, size_t(code));
+  const int image = AddThumbnail(dib.release(), size_t(code));
   if (image >= 0) InsertItem(e.name, image, data);
   return true;
 }

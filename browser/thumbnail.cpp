@@ -6,6 +6,7 @@
 
 #include "image/convert_win.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/progress_win.h"
 #include "ui/message_box.h"
 
@@ -89,26 +90,20 @@ void DrawPreview(HWND box, const uint8_t* dib) {
   ReleaseDC(box, dc);
 }
 
-// Owns the loaded picture (and its 24-bit conversion) for one thumbnail.
-struct OwnedDib {
-  uint8_t* dib = nullptr;
-  ~OwnedDib() { DibFree(dib); }
-};
-
 }  // namespace
 
 bool MakeThumbnail(uint8_t* dib, size_t bytes, ThumbCanvas& canvas, const ThumbReport& report,
                    std::vector<uint8_t>* pixels) {
-  OwnedDib loaded{dib};
+  const DibBlock loaded(dib);
   if (!dib || !DibBlockIsWhole(dib, bytes)) return false;
   // Pictures that are not 24 bits get one conversion; the rest go straight
   // to the reduction, which reuses the build's memory.
-  OwnedDib converted;
+  DibBlock converted;
   const uint8_t* pic = dib;
   if (!DibIsCanonical24(dib)) {
-    converted.dib = DibConvertTo24(dib, bytes);
-    if (!converted.dib) return false;
-    pic = converted.dib;
+    converted.reset(DibConvertTo24(dib, bytes));
+    if (!converted) return false;
+    pic = converted.get();
   }
   const int s = canvas.edge;
   if (canvas.rgb.size() != size_t(s) * s * 3) return false;
@@ -124,14 +119,13 @@ bool MakeThumbnail(uint8_t* dib, size_t bytes, ThumbCanvas& canvas, const ThumbR
     *pixels = canvas.rgb;
     return true;
   }
-  uint8_t* packed = nullptr;
+  DibBlock packed;
   const wchar_t* failure = nullptr;
-  if (!PackForScreen(canvas.rule.packKind, s, s, canvas.rgb.data(), &packed, &failure)) {
+  if (!PackForScreen(canvas.rule.packKind, s, s, canvas.rgb.data(), packed.out(), &failure)) {
     if (failure) ui::Warn(report.owner, failure);
     return false;
   }
-  pixels->assign(packed, packed + out);
-  DibFree(packed);
+  pixels->assign(packed.get(), packed.get() + out);
   return true;
 }
 

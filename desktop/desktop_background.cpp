@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "image/dib_block.h"
 #include "image/resize.h"
 
 namespace {
@@ -206,17 +207,11 @@ bool DrawWallpaper(Canvas24& canvas, const uint8_t* dib, const WallpaperPlan& pl
   // Only the shown part is resampled, straight to its size on the screen.
   const DibHeader& h = *DibHead(dib);
   const bool whole = plan.src.x == 0 && plan.src.y == 0 && plan.src.w == h.width && plan.src.h == h.height;
-  uint8_t* part = whole ? nullptr : CopyPicturePart(dib, plan.src);
+  const DibBlock part(whole ? nullptr : CopyPicturePart(dib, plan.src));
   if (!whole && !part) return DrawPicturePart(canvas, dib, plan.src, plan.dst);
-  const uint8_t* from = whole ? dib : part;
-  uint8_t* resized = nullptr;
-  bool ok;
-  if (DibResize(from, plan.dst.w, plan.dst.h, progress, &resized) == ResizeResult::kResized) {
-    ok = DrawPicture(canvas, resized, plan.dst);
-    DibFree(resized);
-  } else {
-    ok = DrawPicture(canvas, from, plan.dst);
-  }
-  DibFree(part);
-  return ok;
+  const uint8_t* from = whole ? dib : part.get();
+  DibBlock resized;
+  if (DibResize(from, plan.dst.w, plan.dst.h, progress, resized.out()) == ResizeResult::kResized)
+    return DrawPicture(canvas, resized.get(), plan.dst);
+  return DrawPicture(canvas, from, plan.dst);
 }

@@ -1,6 +1,7 @@
 #include "desktop/monitor_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "image/canvas24.h"
 #include "image/dib.h"
@@ -27,6 +28,24 @@ int PrimaryMonitor(const std::vector<MonitorInfo>& monitors) {
   for (size_t i = 0; i < monitors.size(); ++i)
     if (monitors[i].primary) return int(i);
   return monitors.empty() ? -1 : 0;
+}
+
+int MonitorAt(const std::vector<MonitorInfo>& monitors, int32_t x, int32_t y) {
+  int best = PrimaryMonitor(monitors);
+  int64_t bestDistance = INT64_MAX;
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    const ScreenRect& r = monitors[i].rect;
+    if (r.Empty()) continue;
+    // Distance from the point to the rectangle along each axis; zero inside.
+    const int64_t dx = x < r.left ? int64_t(r.left) - x : x >= r.right ? int64_t(x) - r.right + 1 : 0;
+    const int64_t dy = y < r.top ? int64_t(r.top) - y : y >= r.bottom ? int64_t(y) - r.bottom + 1 : 0;
+    const int64_t d = dx * dx + dy * dy;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = int(i);
+    }
+  }
+  return best;
 }
 
 ScreenRect PictureSlice(const std::vector<MonitorInfo>& monitors, int i, int32_t picW, int32_t picH) {

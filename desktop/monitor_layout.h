@@ -24,6 +24,10 @@ struct MonitorInfo {
 ScreenRect VirtualScreen(const std::vector<MonitorInfo>& monitors);
 // The first primary monitor, else the first one; -1 for none.
 int PrimaryMonitor(const std::vector<MonitorInfo>& monitors);
+// The monitor holding the point (x, y), else the one nearest to it (a panel
+// dragged partly off the desktop still belongs somewhere), else the primary;
+// -1 for no monitors.
+int MonitorAt(const std::vector<MonitorInfo>& monitors, int32_t x, int32_t y);
 // Monitor i's part of a picture of `picW` x `picH`: its rectangle relative to
 // the virtual screen's corner when the picture covers the virtual screen;
 // otherwise the picture was made for one screen (an older album, another

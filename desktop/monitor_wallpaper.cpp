@@ -7,6 +7,7 @@
 #include "desktop/monitors_win.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "settings/setting_io_win.h"
 
 namespace {
@@ -25,11 +26,8 @@ bool WriteSlice(const uint8_t* dib, const ScreenRect& slice, const std::wstring&
   const DibHeader& h = *DibHead(dib);
   if (slice.left == 0 && slice.top == 0 && slice.right == h.width && slice.bottom == int32_t(DibAbsHeight(h)))
     return WriteBmpFile(file, dib, size_t(DibPackedSize(h)));
-  uint8_t* cut = CutSlice(dib, slice);
-  if (!cut) return false;
-  const bool ok = WriteBmpFile(file, cut, size_t(DibPackedSize(*DibHead(cut))));
-  DibFree(cut);
-  return ok;
+  const DibBlock cut(CutSlice(dib, slice));
+  return cut && WriteBmpFile(file, cut.get(), size_t(DibPackedSize(*DibHead(cut.get()))));
 }
 
 bool SetPerMonitor(MonitorWallpaperApi& api, const std::vector<MonitorInfo>& monitors, const uint8_t* dib,

@@ -1,10 +1,12 @@
 #include "desktop/quick_preview.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "desktop/wall_geometry.h"
 #include "formats/jpeg_io.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/file_io.h"
 #include "image/resize.h"
 
@@ -28,23 +30,21 @@ uint8_t* QuickPreviewPicture(const std::filesystem::path& path, int boxWidth, in
   // A reduced picture's longer side stays at least the hint: with the box's
   // longer side as the hint it still needs shrinking into the box whenever
   // the full picture does.
-  uint8_t* reduced = nullptr;
-  const int size = ReadJpegFile(path, std::max(boxWidth, boxHeight), &reduced);
+  DibBlock reduced;
+  const int size = ReadJpegFile(path, std::max(boxWidth, boxHeight), reduced.out());
   if (size < 0) return nullptr;
-  const DibHeader& h = *DibHead(reduced);
+  const DibHeader& h = *DibHead(reduced.get());
   const WallRect r = PreviewPlacement(h.width, h.height < 0 ? -h.height : h.height, boxWidth, boxHeight);
-  uint8_t* preview = nullptr;
-  switch (DibResize(reduced, r.width, r.height, nullptr, &preview)) {
+  DibBlock preview;
+  switch (DibResize(reduced.get(), r.width, r.height, nullptr, preview.out())) {
     case ResizeResult::kResized:
-      DibFree(reduced);
       break;
     case ResizeResult::kSameSize:
-      preview = reduced;
+      preview = std::move(reduced);
       break;
     case ResizeResult::kFailed:
-      DibFree(reduced);
       return nullptr;
   }
-  *bytes = size_t(DibPackedSize(*DibHead(preview)));
-  return preview;
+  *bytes = size_t(DibPackedSize(*DibHead(preview.get())));
+  return preview.release();
 }

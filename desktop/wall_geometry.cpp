@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/desktop_background.h"
+#include "image/dib_block.h"
 #include "image/resize.h"
 
 namespace {
@@ -66,26 +67,24 @@ uint8_t* RenderScaledWallpaper(const uint8_t* dib, WallScale scale, int screenWi
   *bytes = 0;
   if (!dib || !DibIsCanonical24(dib) || screenWidth <= 0 || screenHeight <= 0) return nullptr;
   const int w = DibHead(dib)->width, h = DibHead(dib)->height;
-  uint8_t* result = nullptr;
+  DibBlock result;
   if (scale == kScaleFill) {
-    uint8_t* part = CopyPicturePart(dib, FillPart(w, h, screenWidth, screenHeight));
+    const DibBlock part(CopyPicturePart(dib, FillPart(w, h, screenWidth, screenHeight)));
     if (!part) return nullptr;
-    result = ScaledCopy(part, screenWidth, screenHeight);
-    DibFree(part);
+    result.reset(ScaledCopy(part.get(), screenWidth, screenHeight));
   } else if (scale == kScaleFit) {
     const PixelRect place = FitOnScreen(w, h, screenWidth, screenHeight);
-    uint8_t* scaled = ScaledCopy(dib, place.w, place.h);
+    const DibBlock scaled(ScaledCopy(dib, place.w, place.h));
     if (!scaled) return nullptr;
-    result = DibCreate24(screenWidth, screenHeight);
+    result.reset(DibCreate24(screenWidth, screenHeight));
     if (result) {
-      Canvas24 canvas = CanvasOfDib(result);
+      Canvas24 canvas = CanvasOfDib(result.get());
       FillSolid(canvas, background);
-      DrawPicture(canvas, scaled, place);
+      DrawPicture(canvas, scaled.get(), place);
     }
-    DibFree(scaled);
   }
-  if (result) *bytes = size_t(DibPackedSize(*DibHead(result)));
-  return result;
+  if (result) *bytes = size_t(DibPackedSize(*DibHead(result.get())));
+  return result.release();
 }
 
 std::wstring DirectWallFileFor(const std::wstring& albumFolder, unsigned long processId) {
@@ -100,21 +99,17 @@ uint8_t* RenderScaledForMonitors(const uint8_t* dib, WallScale scale, const std:
   std::vector<MonitorInfo> layout;
   for (const ScreenRect& r : monitors) layout.push_back({r, false});
   const ScreenRect all = VirtualScreen(layout);
-  uint8_t* out = DibCreate24(all.Width(), all.Height());
+  DibBlock out(DibCreate24(all.Width(), all.Height()));
   if (!out) return nullptr;
-  Canvas24 canvas = CanvasOfDib(out);
+  Canvas24 canvas = CanvasOfDib(out.get());
   // The parts no monitor shows keep the desktop colour.
   FillCanvas(canvas, background);
   for (const ScreenRect& m : monitors) {
     size_t partBytes = 0;
-    uint8_t* part = RenderScaledWallpaper(dib, scale, m.Width(), m.Height(), background, &partBytes);
-    if (!part) {
-      DibFree(out);
-      return nullptr;
-    }
-    DrawPicture(canvas, part, {m.left - all.left, m.top - all.top, m.Width(), m.Height()});
-    DibFree(part);
+    const DibBlock part(RenderScaledWallpaper(dib, scale, m.Width(), m.Height(), background, &partBytes));
+    if (!part) return nullptr;
+    DrawPicture(canvas, part.get(), {m.left - all.left, m.top - all.top, m.Width(), m.Height()});
   }
-  *bytes = size_t(DibPackedSize(*DibHead(out)));
-  return out;
+  *bytes = size_t(DibPackedSize(*DibHead(out.get())));
+  return out.release();
 }

@@ -21,15 +21,6 @@ struct Entries {
   DrawFn draw = nullptr;
 };
 
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-  FARPROC p = GetProcAddress(module, name);
-  Fn fn;
-  static_assert(sizeof fn == sizeof p, "entry points are plain code pointers");
-  std::memcpy(&fn, &p, sizeof fn);
-  return fn;
-}
-
 // Looked up once; all four or none, so that a handle from Open can always
 // be drawn with and closed. One user-interface thread: no lock.
 const Entries& Library() {
@@ -37,10 +28,10 @@ const Entries& Library() {
     Entries e;
     HMODULE module = ui::LoadSystemLibrary(L"msvfw32.dll");
     if (!module) return e;
-    e.open = Entry<OpenFn>(module, "DrawDibOpen");
-    e.close = Entry<CloseFn>(module, "DrawDibClose");
-    e.realize = Entry<RealizeFn>(module, "DrawDibRealize");
-    e.draw = Entry<DrawFn>(module, "DrawDibDraw");
+    e.open = ui::LibraryEntry<OpenFn>(module, "DrawDibOpen");
+    e.close = ui::LibraryEntry<CloseFn>(module, "DrawDibClose");
+    e.realize = ui::LibraryEntry<RealizeFn>(module, "DrawDibRealize");
+    e.draw = ui::LibraryEntry<DrawFn>(module, "DrawDibDraw");
     if (!e.open || !e.close || !e.realize || !e.draw) e = Entries{};
     return e;
   }();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "image/dib.h"
+#include "image/dib_block.h"
 
 std::vector<uint8_t> EncodePpm(const uint8_t* dib24) {
   const DibHeader& h = *DibHead(dib24);
@@ -25,13 +26,11 @@ std::vector<uint8_t> EncodePpm(const uint8_t* dib24) {
 
 int LoadPictureAsPpm(const std::filesystem::path& path, int sizeHint, PluginSet* plugins, std::vector<uint8_t>* ppm) {
   ppm->clear();
-  uint8_t* dib = nullptr;
-  const int size = LoadPicture(path, &dib, sizeHint, nullptr, 0, plugins, nullptr);
+  DibBlock dib;
+  const int size = LoadPicture(path, dib.out(), sizeHint, nullptr, 0, plugins, nullptr);
   if (size < 0) return size;
-  uint8_t* dib24 = DibConvertTo24(dib, size_t(size));
-  DibFree(dib);
+  const DibBlock dib24(DibConvertTo24(dib.get(), size_t(size)));
   if (!dib24) return kPpmConvertFailed;
-  *ppm = EncodePpm(dib24);
-  DibFree(dib24);
+  *ppm = EncodePpm(dib24.get());
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "loader/load_error_win.h"
 #include "loader/pe_machine.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/file_io.h"
 #include "ui/system_library.h"
 
@@ -24,15 +25,6 @@ constexpr int kInfoTextSize = 200;
 constexpr int kVersionTextSize = 80;
 
 int WINAPI NeverStop(int, int, LONG_PTR) { return 0; }
-
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-  FARPROC p = GetProcAddress(module, name);
-  Fn fn;
-  static_assert(sizeof fn == sizeof p, "entry points are plain code pointers");
-  std::memcpy(&fn, &p, sizeof fn);
-  return fn;
-}
 
 // Wide text to the ANSI code page; false when a character had to be
 // replaced.
@@ -188,20 +180,20 @@ void CSpiHost::ClearEntryPoints() {
 bool CSpiHost::BindRecord(SpiPlugin& plugin) {
   ClearEntryPoints();
   if (!plugin.module) return false;
-  getPluginInfo_ = Entry<SpiGetPluginInfoFn>(plugin.module, "GetPluginInfo");
-  isSupported_ = Entry<SpiIsSupportedFn>(plugin.module, "IsSupported");
+  getPluginInfo_ = ui::LibraryEntry<SpiGetPluginInfoFn>(plugin.module, "GetPluginInfo");
+  isSupported_ = ui::LibraryEntry<SpiIsSupportedFn>(plugin.module, "IsSupported");
   if (!getPluginInfo_ || !isSupported_) return false;
   if (InfoText(getPluginInfo_, 0, kVersionTextSize) == kSpiImageVersion) {
     plugin.isArchive = 0;
-    getPictureInfo_ = Entry<SpiGetPictureInfoFn>(plugin.module, "GetPictureInfo");
-    getPicture_ = Entry<SpiGetPictureFn>(plugin.module, "GetPicture");
-    getPreview_ = Entry<SpiGetPreviewFn>(plugin.module, "GetPreview");
+    getPictureInfo_ = ui::LibraryEntry<SpiGetPictureInfoFn>(plugin.module, "GetPictureInfo");
+    getPicture_ = ui::LibraryEntry<SpiGetPictureFn>(plugin.module, "GetPicture");
+    getPreview_ = ui::LibraryEntry<SpiGetPreviewFn>(plugin.module, "GetPreview");
     return getPictureInfo_ && getPicture_ && getPreview_;
   }
   plugin.isArchive = 1;
-  getArchiveInfo_ = Entry<SpiGetArchiveInfoFn>(plugin.module, "GetArchiveInfo");
-  getFileInfo_ = Entry<SpiGetFileInfoFn>(plugin.module, "GetFileInfo");
-  getFile_ = Entry<SpiGetFileFn>(plugin.module, "GetFile");
+  getArchiveInfo_ = ui::LibraryEntry<SpiGetArchiveInfoFn>(plugin.module, "GetArchiveInfo");
+  getFileInfo_ = ui::LibraryEntry<SpiGetFileInfoFn>(plugin.module, "GetFileInfo");
+  getFile_ = ui::LibraryEntry<SpiGetFileFn>(plugin.module, "GetFile");
   return getArchiveInfo_ && getFileInfo_ && getFile_;
 }
 
@@ -384,21 +376,21 @@ int CSpiHost::Decode(int index, const std::filesystem::path& path, const uint8_t
   }
   const size_t tableBytes = 4 * size_t(outEntries);
   const size_t total = sizeof(DibHeader) + tableBytes + bitsBytesUsed;
-  uint8_t* block = DibAlloc(total);
+  DibBlock block(DibAlloc(total));
   if (!block) return kLoadPluginBuffer;
-  std::memcpy(block, &out, sizeof out);
-  std::memset(block + sizeof out, 0, tableBytes);
-  std::memcpy(block + sizeof out, infoBytes + tableFrom, 4 * tableEntries);
-  std::memcpy(block + sizeof out + tableBytes, bitsBytes, bitsBytesUsed);
+  uint8_t* to = block.get();
+  std::memcpy(to, &out, sizeof out);
+  std::memset(to + sizeof out, 0, tableBytes);
+  std::memcpy(to + sizeof out, infoBytes + tableFrom, 4 * tableEntries);
+  std::memcpy(to + sizeof out + tableBytes, bitsBytes, bitsBytesUsed);
   if (!rle) {
-    *dib = block;
+    *dib = block.release();
     return int(total);
   }
   // A run-length stream is usually shorter than the rows it encodes, and
   // every consumer expects a block that holds all the rows its header
   // implies: such pictures leave the host decoded to 24 bits.
-  uint8_t* decoded = DibConvertTo24(block, total);
-  DibFree(block);
+  uint8_t* decoded = DibConvertTo24(block.get(), total);
   if (!decoded) return kLoadPluginBuffer;
   *dib = decoded;
   return int(DibPackedSize(*DibHead(decoded)));

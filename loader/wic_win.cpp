@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "loader/load_error.h"
 
 namespace {
@@ -157,25 +158,21 @@ int CWicReader::Decode(const std::filesystem::path& path, const uint8_t* image, 
                                    WICBitmapPaletteTypeCustom)))
     return kLoadPluginData;
 
-  uint8_t* out = DibCreate24(h.width, h.height);
+  DibBlock out(DibCreate24(h.width, h.height));
   if (!out) return kLoadPluginBuffer;
   const UINT bandStride = width * 4;
   std::vector<uint8_t> band;
   try {
     band.resize(size_t(bandStride) * std::min(height, kBandRows));
   } catch (...) {
-    DibFree(out);
     return kLoadPluginBuffer;
   }
   const size_t stride = size_t(DibStride(width, 24));
-  uint8_t* bits = DibBits(out);
+  uint8_t* bits = DibBits(out.get());
   for (UINT top = 0; top < height; top += kBandRows) {
     const UINT rows = std::min(kBandRows, height - top);
     const WICRect rect{0, INT(top), INT(width), INT(rows)};
-    if (FAILED(converter->CopyPixels(&rect, bandStride, UINT(bandStride * rows), band.data()))) {
-      DibFree(out);
-      return kLoadPluginData;
-    }
+    if (FAILED(converter->CopyPixels(&rect, bandStride, UINT(bandStride * rows), band.data()))) return kLoadPluginData;
     for (UINT r = 0; r < rows; ++r) {
       const uint8_t* in = band.data() + size_t(r) * bandStride;
       uint8_t* line = bits + size_t(height - 1 - (top + r)) * stride;
@@ -186,6 +183,6 @@ int CWicReader::Decode(const std::filesystem::path& path, const uint8_t* image, 
       }
     }
   }
-  *dib = out;
+  *dib = out.release();
   return int(DibPackedSize(h));
 }

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace ui {
 
 // Restricts the search of every later library load to the system folder
@@ -25,5 +27,16 @@ HMODULE LoadSystemLibrary(const wchar_t* name);
 // plug-in): its own folder for what it needs, then the system folder; or,
 // without the search flags, the altered search order of the library's path.
 DWORD UserLibraryLoadFlags();
+
+// The entry point `name` of `module` as a function pointer of type Fn; null
+// when the library lacks it.
+template <typename Fn>
+Fn LibraryEntry(HMODULE module, const char* name) {
+  FARPROC p = GetProcAddress(module, name);
+  Fn fn;
+  static_assert(sizeof fn == sizeof p, "entry points are plain code pointers");
+  std::memcpy(&fn, &p, sizeof fn);
+  return fn;
+}
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include "desktop/monitors_win.h"
 #include "desktop/wallpaper.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "settings/program_paths_win.h"
 
 AlbumWriteResult WriteNewAlbum(const uint8_t* dib, int screenBits, std::wstring_view title,
@@ -27,17 +28,11 @@ bool SetAlbumAsWallpaper(const std::filesystem::path& album) {
   if (!FillProgramPaths(&paths)) return false;
   // Over several monitors the album is cut into one slice per monitor.
   if (CurrentMonitors().size() > 1) {
-    uint8_t* dib = nullptr;
-    const int bytes = ReadAlbumPicture(album, &dib);
+    DibBlock dib;
+    const int bytes = ReadAlbumPicture(album, dib.out());
     if (bytes < 0 || !dib) return false;
-    if (!DibIsCanonical24(dib)) {
-      uint8_t* converted = DibConvertTo24(dib, size_t(bytes));
-      DibFree(dib);
-      dib = converted;
-    }
-    const bool ok = dib && SetComposedWallpaper(dib, paths.wallpaperFile);
-    DibFree(dib);
-    return ok;
+    if (!DibIsCanonical24(dib.get())) dib.reset(DibConvertTo24(dib.get(), size_t(bytes)));
+    return dib && SetComposedWallpaper(dib.get(), paths.wallpaperFile);
   }
   if (!WriteAlbumAsBmp(album, paths.wallpaperFile)) return false;
   WallpaperInfo info;

@@ -5,6 +5,7 @@
 #include "album/win/hue_sat_dlg.h"
 #include "album/win/image_panel_dlg.h"
 #include "album/win/resize_dlg.h"
+#include "desktop/monitors_win.h"
 #include "res/resource.h"
 #include "ui/progress_dlg.h"
 #include "ui/wait_cursor.h"
@@ -25,8 +26,14 @@ class BusyScope {
   CImagePanelDlg* panel_;
 };
 
-int ScreenW() { return GetSystemMetrics(SM_CXSCREEN); }
-int ScreenH() { return GetSystemMetrics(SM_CYSCREEN); }
+// The monitor a panel shows on (by its centre): fitting and aligning work
+// within it, so a panel on a second monitor stays there.
+ScreenRect PanelMonitor(int32_t x, int32_t y, int32_t w, int32_t h) {
+  const std::vector<MonitorInfo> monitors = CurrentMonitors();
+  const int i = MonitorAt(monitors, x + w / 2, y + h / 2);
+  if (i < 0) return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return monitors[size_t(i)].rect;
+}
 }  // namespace
 
 bool CImagePanelDlg::RunCommand(int id) {
@@ -81,20 +88,22 @@ bool CImagePanelDlg::RunCommand(int id) {
 }
 
 void CImagePanelDlg::Fit(int which) {
-  const PanelSize s = which == 0   ? FitDesktop(ScreenW(), ScreenH(), frameWidth)
-                      : which == 1 ? FitDesktopHeight({orgW, orgH}, ScreenH(), frameWidth)
-                                   : FitDesktopWidth({orgW, orgH}, ScreenW(), frameWidth);
+  const ScreenRect m = PanelMonitor(posX, posY, curW, curH);
+  const PanelSize s = which == 0   ? FitDesktop(m.Width(), m.Height(), frameWidth)
+                      : which == 1 ? FitDesktopHeight({orgW, orgH}, m.Height(), frameWidth)
+                                   : FitDesktopWidth({orgW, orgH}, m.Width(), frameWidth);
   curW = s.w;
   curH = s.h;
   percent = -1;
   resizeKeepsRatio_ = false;
-  MoveTo(which == 2 ? 0 : (which == 1 ? posX : 0), which == 2 ? posY : 0);
+  MoveTo(which == 1 ? posX : m.left, which == 2 ? posY : m.top);
   FitWindow();
 }
 
 void CImagePanelDlg::Align(int which) {
-  const PanelPoint p = AlignedPosition(which, ScreenW(), ScreenH(), frameWidth, {curW, curH});
-  MoveTo(p.x, p.y);
+  const ScreenRect m = PanelMonitor(posX, posY, curW, curH);
+  const PanelPoint p = AlignedPosition(which, m.Width(), m.Height(), frameWidth, {curW, curH});
+  MoveTo(m.left + p.x, m.top + p.y);
 }
 
 void CImagePanelDlg::RestoreOriginal() {

@@ -13,6 +13,7 @@
 #include "calendar/win/calendar_store.h"
 #include "calendar/win/generate.h"
 #include "calendar/win/holiday_file_win.h"
+#include "desktop/monitors_win.h"
 #include "desktop/wallpaper.h"
 #include "image/dib.h"
 #include "calendar/win/calendar_style_dlg.h"
@@ -273,9 +274,17 @@ void CCalendarDlg::Arrange(int command) {
       items.push_back({s.year, s.month, s.width, s.height});
       which.push_back(i);
     }
-  const std::vector<ArrangePoint> at = ArrangeCalendars(items, c->direction, c->perLine, style_.margSpace,
-                                                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-  for (size_t k = 0; k < at.size() && k < which.size(); ++k) slots_[which[k]]->MoveTo(at[k].x, at[k].y);
+  // Arranged within the monitor the editor shows on.
+  const std::vector<MonitorInfo> monitors = CurrentMonitors();
+  RECT editor{};
+  GetWindowRect(hwnd(), &editor);
+  const int m = MonitorAt(monitors, (editor.left + editor.right) / 2, (editor.top + editor.bottom) / 2);
+  const ScreenRect screen = m >= 0 ? monitors[size_t(m)].rect
+                                   : ScreenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const std::vector<ArrangePoint> at =
+      ArrangeCalendars(items, c->direction, c->perLine, style_.margSpace, screen.Width(), screen.Height());
+  for (size_t k = 0; k < at.size() && k < which.size(); ++k)
+    slots_[which[k]]->MoveTo(screen.left + at[k].x, screen.top + at[k].y);
 }
 
 void CCalendarDlg::Renumber() {

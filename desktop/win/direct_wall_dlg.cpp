@@ -8,6 +8,7 @@
 #include "desktop/quick_preview.h"
 #include "desktop/wall_geometry.h"
 #include "image/bmp_file.h"
+#include "image/dib_block.h"
 #include "settings/setting_io_win.h"
 #include "settings/setting_keys.h"
 #include "ui/app.h"
@@ -354,29 +355,26 @@ void CDirectWallDlg::ShowChoice(int display, int scale) {
 namespace {
 
 // The work file as a canonical 24-bit picture, or null.
-uint8_t* ReadCanonical24(const std::wstring& path) {
+DibBlock ReadCanonical24(const std::wstring& path) {
   BmpBlock block;
-  if (!ReadBmpBlock(path, 0, &block)) return nullptr;
-  if (DibIsCanonical24(block.dib)) return block.dib;
-  uint8_t* source = DibConvertTo24(block.dib, block.bytes);
-  DibFree(block.dib);
-  return source;
+  if (!ReadBmpBlock(path, 0, &block)) return DibBlock();
+  DibBlock read(block.dib);
+  if (!DibIsCanonical24(read.get())) read.reset(DibConvertTo24(read.get(), block.bytes));
+  return read;
 }
 
 // Fit and Fill over several monitors: each monitor's part fitted to or
 // filling its own size, applied per monitor where the system can.
 bool ApplyScaledOverMonitors(const std::wstring& source, int scale, const std::vector<MonitorInfo>& monitors,
                              const wchar_t* wallpaperFile) {
-  uint8_t* picture = ReadCanonical24(source);
+  const DibBlock picture = ReadCanonical24(source);
   if (!picture) return false;
   std::vector<ScreenRect> rects;
   for (const MonitorInfo& m : monitors) rects.push_back(m.rect);
   size_t bytes = 0;
-  uint8_t* wall = RenderScaledForMonitors(picture, WallScale(scale), rects, GetSysColor(COLOR_BACKGROUND), &bytes);
-  DibFree(picture);
-  const bool ok = wall && SetComposedWallpaper(wall, wallpaperFile);
-  DibFree(wall);
-  return ok;
+  const DibBlock wall(
+      RenderScaledForMonitors(picture.get(), WallScale(scale), rects, GetSysColor(COLOR_BACKGROUND), &bytes));
+  return wall && SetComposedWallpaper(wall.get(), wallpaperFile);
 }
 
 }  // namespace
@@ -386,15 +384,12 @@ bool CDirectWallDlg::WriteWallpaperFile(int scale) {
   if (scale == kScaleNone) return CopyFileW(path_.c_str(), paths_.wallpaperFile, FALSE) != FALSE;
   // Fit and Fill are drawn here at the screen's size, from the work file
   // (the picture in memory may already be the preview's size).
-  uint8_t* source = ReadCanonical24(path_);
+  const DibBlock source = ReadCanonical24(path_);
   if (!source) return false;
   size_t bytes = 0;
-  uint8_t* wall = RenderScaledWallpaper(source, WallScale(scale), GetSystemMetrics(SM_CXSCREEN),
-                                        GetSystemMetrics(SM_CYSCREEN), GetSysColor(COLOR_BACKGROUND), &bytes);
-  DibFree(source);
-  const bool ok = wall && WriteBmpFile(paths_.wallpaperFile, wall, bytes);
-  DibFree(wall);
-  return ok;
+  const DibBlock wall(RenderScaledWallpaper(source.get(), WallScale(scale), GetSystemMetrics(SM_CXSCREEN),
+                                            GetSystemMetrics(SM_CYSCREEN), GetSysColor(COLOR_BACKGROUND), &bytes));
+  return wall && WriteBmpFile(paths_.wallpaperFile, wall.get(), bytes);
 }
 
 void CDirectWallDlg::OnOK() {

@@ -106,6 +106,20 @@ wine_start_server() {
   "$wine_bin" cmd /c exit >/dev/null 2>&1 || true
 }
 
+# The screen's DPI for the prefix's programs (96 is 100 %, 144 is 150 %).
+# Wine reads LogPixels when its server starts, so the server started here is
+# restarted with it.
+wine_set_dpi() { # dpi
+  local reg=$WINEPREFIX/drive_c/parlourscape-dpi.reg
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' '[HKEY_CURRENT_USER\Control Panel\Desktop]' \
+    "\"LogPixels\"=dword:$(printf '%08x' "$1")" '' >"$reg"
+  "$wine_bin" regedit /S 'C:\parlourscape-dpi.reg' >/dev/null 2>&1
+  rm -f "$reg"
+  "$wineserver_bin" -k >/dev/null 2>&1 || true
+  timeout 30 "$wineserver_bin" -w >/dev/null 2>&1 || true
+  wine_start_server
+}
+
 # Stops what this session started, and nothing else: the wineserver of the
 # prefix it started one for, and its own Xvfb by PID.
 wine_stop() {

@@ -1,11 +1,15 @@
-// The album editor with three picture panels on the desktop, and the album
-// wallpaper those three panels make.
+// The album editor with three picture panels on the desktop, the album
+// wallpaper those three panels make, and an album over two monitors.
 #include <windows.h>
+
+#include <vector>
 
 #include "album/compose.h"
 #include "album/win/album_input_dlg.h"
+#include "desktop/monitor_layout.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/resize.h"
 #include "tools/shots/scene.h"
 
@@ -65,5 +69,57 @@ SHOT_SCENE("album-wallpaper") {
   }
   WriteScenePng(ctx.outputPng, screen);
   DibFree(screen);
+  return nullptr;
+}
+
+namespace {
+
+// Two monitors of different sizes: the primary (1280 x 800) and a smaller
+// one left of it and higher, so its coordinates are negative.
+const std::vector<MonitorInfo> kTwoMonitors = {{{0, 0, 1280, 800}, true}, {{-1024, -200, 0, 568}, false}};
+
+// Panels at screen coordinates: two on the left monitor, one across the
+// edge between the monitors, one on the primary.
+constexpr ScenePhoto kSpread[] = {
+    {L"lake.bmp", 320, 240, 11, -860, -60},
+    {L"harbour.bmp", 200, 280, 37, -380, 200},
+    {L"hills.bmp", 240, 180, 23, -120, 300},
+    {L"field.bmp", 300, 200, 51, 560, 220},
+};
+
+}  // namespace
+
+SHOT_SCENE("album-two-monitors") {
+  // The album as the generation composes it over the virtual screen: its
+  // corner is the virtual screen's, every panel lands where the user put it.
+  const ScreenRect all = VirtualScreen(kTwoMonitors);
+  const DibBlock album(DibCreate24(all.Width(), all.Height()));
+  const DibBlock shown(DibCreate24(all.Width(), all.Height()));
+  if (!album || !shown) return nullptr;
+  Canvas24 canvas = CanvasOfDib(album.get());
+  FillCanvas(canvas, MakeRgb(58, 110, 165));
+  for (const ScenePhoto& p : kSpread) {
+    const DibBlock photo(MakeFixturePhoto(p.width, p.height, p.seed));
+    if (!photo) continue;
+    PanelPlacement panel;
+    panel.dib = photo.get();
+    panel.x = p.x - all.left;
+    panel.y = p.y - all.top;
+    panel.w = p.width;
+    panel.h = p.height;
+    panel.frame = kFrame;
+    panel.frameColour = MakeRgb(255, 255, 255);
+    DrawFramedPanel(canvas, panel);
+  }
+  // What the two monitors show: each one its own slice (the wallpaper set
+  // per monitor), and dark grey where no monitor is.
+  Canvas24 desk = CanvasOfDib(shown.get());
+  FillCanvas(desk, MakeRgb(40, 40, 40));
+  for (int i = 0; i < int(kTwoMonitors.size()); ++i) {
+    const ScreenRect slice = PictureSlice(kTwoMonitors, i, all.Width(), all.Height());
+    const DibBlock part(CutSlice(album.get(), slice));
+    if (part) DrawPicture(desk, part.get(), {slice.left, slice.top, slice.Width(), slice.Height()});
+  }
+  WriteScenePng(ctx.outputPng, shown.get());
   return nullptr;
 }

@@ -10,7 +10,10 @@
 #include "calendar/holiday.h"
 #include "calendar/win/calendar_render.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/dib_win.h"
+#include "settings/setting_io_win.h"
+#include "settings/setting_keys.h"
 #include "tools/shots/scene.h"
 
 SHOT_SCENE("calendar-patterns") {
@@ -37,5 +40,26 @@ SHOT_SCENE("calendar-patterns") {
     DibFree(month);
     if (!ok) return nullptr;
   }
+  return nullptr;
+}
+
+// February 2027 with the lunar festivals on (as they are by default): 除夕
+// on the 5th and 春节 on the 6th take the holiday colour, though the holiday
+// file is empty.
+SHOT_SCENE("calendar-lunar") {
+  DibBlock photo(MakeFixturePhoto(900, 700, 27));
+  if (!photo) return nullptr;
+  const size_t bytes = size_t(DibPackedSize(*DibHead(photo.get())));
+  CDib backdrop;  // takes the photo over, and frees it even when it refuses it
+  if (!backdrop.Attach(photo.release(), bytes, nullptr)) return nullptr;
+  CSettingIO().Write(settings::kCalLunar, 1);
+  const auto holidays = std::make_unique<HolidayTable>();
+  CalendarStyle style = DefaultCalendarStyle();
+  style.year = 2027;
+  style.month = 2;
+  style.useShadow = 1;
+  const CalendarBackdrop where{&backdrop, 420, 360};
+  const DibBlock month(RenderCalendar(nullptr, &style, *holidays, &where));
+  if (month) WriteScenePng(ctx.outputPng, month.get());
   return nullptr;
 }

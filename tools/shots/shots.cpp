@@ -1,4 +1,6 @@
 // shots --list               the scene names, one a line
+//   A few scenes are listed again as NAME-150: the same window at 150 %
+//   (144 DPI), which scripts/screenshots sets on Wine before taking them.
 // shots SCENE OUT.png GOFILE FIXTURES
 //   Opens the scene's window, lets it paint, prints "RECT x y w h" (screen
 //   coordinates) on stdout and keeps the window up, pumping messages, until
@@ -23,12 +25,23 @@
 #include "settings/setting_io_win.h"
 #include "tools/shots/scene.h"
 #include "ui/app.h"
+#include "ui/dpi.h"
 
 namespace {
 
 std::map<std::string, SceneFn>& Scenes() {
   static std::map<std::string, SceneFn> scenes;
   return scenes;
+}
+
+// The scenes also taken at 150 %, as "<name>-150".
+constexpr const char* kScenesAt150[] = {"album-editor", "holiday", "settings-basic"};
+constexpr const char kSuffix150[] = "-150";
+constexpr UINT kDpi150 = 144;
+
+bool EndsWith150(const std::string& name) {
+  const size_t n = sizeof kSuffix150 - 1;
+  return name.size() > n && name.compare(name.size() - n, n, kSuffix150) == 0;
 }
 
 std::string Narrow(const wchar_t* w) {
@@ -83,13 +96,26 @@ bool WriteScenePng(const std::wstring& path, const uint8_t* dib) { return WriteP
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 2 && wcscmp(argv[1], L"--list") == 0) {
     for (const auto& s : Scenes()) std::printf("%s\n", s.first.c_str());
+    for (const char* name : kScenesAt150) std::printf("%s%s\n", name, kSuffix150);
     return 0;
   }
   if (argc < 5) {
     std::fprintf(stderr, "usage: shots --list | shots SCENE OUT.png GOFILE FIXTURES\n");
     return 2;
   }
-  auto it = Scenes().find(Narrow(argv[1]));
+  std::string name = Narrow(argv[1]);
+  // As the program does, before any window: each window at its own DPI.
+  ui::EnableDpiAwareness();
+  if (EndsWith150(name)) {
+    name.resize(name.size() - (sizeof kSuffix150 - 1));
+    // A picture named 150 % that is not would mislead: refuse instead.
+    if (ui::SystemDpi() != kDpi150) {
+      std::fprintf(stderr, "scene %s wants %u DPI, the screen has %u\n", Narrow(argv[1]).c_str(), kDpi150,
+                   ui::SystemDpi());
+      return 2;
+    }
+  }
+  auto it = Scenes().find(name);
   if (it == Scenes().end()) {
     std::fprintf(stderr, "no scene %s\n", Narrow(argv[1]).c_str());
     return 2;

@@ -17,6 +17,7 @@
 #include "formats/png_io.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "settings/cp936_codec.h"
 #include "tests/support/bmp_builder.h"
 
@@ -40,9 +41,8 @@ std::string Text(const std::vector<uint8_t>& v, size_t at, size_t max) {
 }
 
 struct ReadDib {
-  uint8_t* dib = nullptr;
+  DibBlock dib;
   int result = 0;
-  ~ReadDib() { DibFree(dib); }
 };
 
 class AlbumFileTest : public ::testing::Test {
@@ -155,15 +155,15 @@ TEST_F(AlbumFileTest, PictureOfBothVersionsReads) {
   for (const fs::path& file : {v101, v100}) {
     SCOPED_TRACE(file.string());
     ReadDib got;
-    got.result = ReadAlbumPicture(file, &got.dib);
+    got.result = ReadAlbumPicture(file, got.dib.out());
     ASSERT_GE(got.result, int(40 + DibStride(37, 24) * 11));
-    EXPECT_EQ(PictureOfDib(got.dib).pixels, pic.pixels);
+    EXPECT_EQ(PictureOfDib(got.dib.get()).pixels, pic.pixels);
 
     std::vector<uint8_t> bytes = ReadFileBytes(file.string());
     ReadDib mem;
-    mem.result = ReadAlbumPictureMemory(bytes.data(), bytes.size(), &mem.dib);
+    mem.result = ReadAlbumPictureMemory(bytes.data(), bytes.size(), mem.dib.out());
     ASSERT_GT(mem.result, 0);
-    EXPECT_EQ(PictureOfDib(mem.dib).pixels, pic.pixels);
+    EXPECT_EQ(PictureOfDib(mem.dib.get()).pixels, pic.pixels);
   }
   AlbumHeader h;
   ASSERT_TRUE(ReadAlbumHeader(v100, &h));
@@ -200,14 +200,14 @@ TEST_F(AlbumFileTest, PictureResultCodes) {
     SCOPED_TRACE(c.name);
     WriteFileBytes(Path("x.ALB").string(), c.bytes);
     ReadDib got;
-    EXPECT_EQ(ReadAlbumPicture(Path("x.ALB"), &got.dib), c.result);
-    EXPECT_EQ(got.dib, nullptr);
+    EXPECT_EQ(ReadAlbumPicture(Path("x.ALB"), got.dib.out()), c.result);
+    EXPECT_EQ(got.dib.get(), nullptr);
     ReadDib mem;
-    EXPECT_EQ(ReadAlbumPictureMemory(c.bytes.data(), c.bytes.size(), &mem.dib), c.result);
-    EXPECT_EQ(mem.dib, nullptr);
+    EXPECT_EQ(ReadAlbumPictureMemory(c.bytes.data(), c.bytes.size(), mem.dib.out()), c.result);
+    EXPECT_EQ(mem.dib.get(), nullptr);
   }
   ReadDib missing;
-  EXPECT_EQ(ReadAlbumPicture(Path("missing.ALB"), &missing.dib), kAlbumCannotOpen);
+  EXPECT_EQ(ReadAlbumPicture(Path("missing.ALB"), missing.dib.out()), kAlbumCannotOpen);
 
   AlbumHeader h;
   WriteFileBytes(Path("short.ALB").string(), std::vector<uint8_t>(good.begin(), good.begin() + 139));
@@ -252,8 +252,8 @@ TEST_F(AlbumFileTest, AlbumOfTheSameSecondReplacesTheFirst) {
   WriteAlbum(first, "20200101000000", u"one");
   fs::path file = WriteAlbum(second, "20200101000000", u"two");
   ReadDib got;
-  ASSERT_GT(ReadAlbumPicture(file, &got.dib), 0);
-  EXPECT_EQ(PictureOfDib(got.dib).pixels, second.pixels);
+  ASSERT_GT(ReadAlbumPicture(file, got.dib.out()), 0);
+  EXPECT_EQ(PictureOfDib(got.dib.get()).pixels, second.pixels);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 

@@ -28,6 +28,26 @@ TEST(MonitorLayout, TheVirtualScreenSurroundsEveryMonitor) {
   EXPECT_TRUE(VirtualScreen({}).Empty());
 }
 
+TEST(MonitorLayout, APointBelongsToItsMonitorOrTheNearestOne) {
+  const struct {
+    std::vector<MonitorInfo> layout;
+    int x, y, want;
+    const char* what;
+  } cases[] = {
+      {SideBySide(), 100, 100, 0, "inside the primary"},
+      {SideBySide(), 1280, 0, 1, "the second monitor's first column"},
+      {SideBySide(), 1279, 799, 0, "the primary's last pixel"},
+      {SideBySide(), 2000, 790, 1, "just below the shorter monitor"},
+      {SideBySide(), 2400, 100, 1, "right of everything"},
+      {LeftAndAbove(), -1, -1, 1, "left of and above the primary"},
+      {LeftAndAbove(), -500, 700, 1, "on the left monitor, below the primary's top"},
+      {LeftAndAbove(), 10, -10, 0, "above the primary, nearer to it"},
+      {Portrait(), 1500, 1000, 1, "low on the portrait monitor"},
+      {{}, 0, 0, -1, "no monitors"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MonitorAt(c.layout, c.x, c.y), c.want) << c.what;
+}
+
 TEST(MonitorLayout, EachMonitorsSliceIsItsPlaceInTheVirtualScreen) {
   const struct {
     std::vector<MonitorInfo> layout;

@@ -9,6 +9,7 @@
 #include "desktop/wall_geometry.h"
 #include "formats/jpeg_io.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "tests/support/bmp_builder.h"
 
 namespace {
@@ -50,16 +51,15 @@ TEST_F(QuickPreviewTest, JpegsComeOutAtTheirPlaceInTheBox) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     const fs::path jpeg = WriteJpeg("p.jpg", c.width, c.height, colour);
     size_t bytes = 0;
-    uint8_t* preview = QuickPreviewPicture(jpeg, kBoxWidth, kBoxHeight, &bytes);
-    ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(bytes, size_t(DibPackedSize(*DibHead(preview))));
+    const DibBlock preview(QuickPreviewPicture(jpeg, kBoxWidth, kBoxHeight, &bytes));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(bytes, size_t(DibPackedSize(*DibHead(preview.get()))));
     const WallRect want = PreviewPlacement(c.width, c.height, kBoxWidth, kBoxHeight);
-    const Picture got = PictureOfDib(preview);
+    const Picture got = PictureOfDib(preview.get());
     EXPECT_LE(std::abs(got.width - want.width), 1);
     EXPECT_LE(std::abs(got.height - want.height), 1);
     const Rgb middle = got.pixels[size_t(got.height / 2) * size_t(got.width) + size_t(got.width / 2)];
     EXPECT_LE(std::abs(middle.r - colour.r) + std::abs(middle.g - colour.g) + std::abs(middle.b - colour.b), 9);
-    DibFree(preview);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "formats/exif.h"
 #include "formats/jpeg_io.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "tests/support/bmp_builder.h"
 
 namespace {
@@ -166,9 +167,8 @@ Picture Stored(const Picture& up, int orientation) {
 }
 
 struct ReadDib {
-  uint8_t* dib = nullptr;
+  DibBlock dib;
   int result = 0;
-  ~ReadDib() { DibFree(dib); }
 };
 
 class ExifTest : public ::testing::Test {
@@ -185,7 +185,7 @@ class ExifTest : public ::testing::Test {
   void ReadFile(const Bytes& bytes, int hint, ReadDib* out) {
     const std::string path = dir_ + "/in.jpg";
     WriteFileBytes(path, bytes);
-    out->result = ReadJpegFile(path, hint, &out->dib);
+    out->result = ReadJpegFile(path, hint, out->dib.out());
   }
   std::string dir_;
 };
@@ -199,12 +199,12 @@ TEST_F(ExifTest, EveryOrientationStandsUprightInBothByteOrders) {
       ReadDib file;
       ReadFile(jpeg, 0, &file);
       ASSERT_GT(file.result, 0);
-      EXPECT_EQ(uint64_t(file.result), DibPackedSize(*DibHead(file.dib)));
-      EXPECT_TRUE(ShowsUpright(file.dib, 64, 32));
+      EXPECT_EQ(uint64_t(file.result), DibPackedSize(*DibHead(file.dib.get())));
+      EXPECT_TRUE(ShowsUpright(file.dib.get(), 64, 32));
       ReadDib mem;
-      mem.result = ReadJpegMemory(jpeg.data(), jpeg.size(), 0, &mem.dib);
+      mem.result = ReadJpegMemory(jpeg.data(), jpeg.size(), 0, mem.dib.out());
       ASSERT_GT(mem.result, 0);
-      EXPECT_TRUE(ShowsUpright(mem.dib, 64, 32));
+      EXPECT_TRUE(ShowsUpright(mem.dib.get(), 64, 32));
     }
   }
 }
@@ -216,7 +216,7 @@ TEST_F(ExifTest, ReducedDecodeIsOrientedToo) {
     ReadDib got;
     ReadFile(Splice(EncodeJpeg(Stored(up, o)), OrientationBlock(false, unsigned(o))), 64, &got);
     ASSERT_GT(got.result, 0);
-    EXPECT_TRUE(ShowsUpright(got.dib, 64, 32));  // 1/8 of 512 x 256
+    EXPECT_TRUE(ShowsUpright(got.dib.get(), 64, 32));  // 1/8 of 512 x 256
   }
 }
 
@@ -228,9 +228,9 @@ TEST_F(ExifTest, SwitchedOffKeepsTheStoredPicture) {
   ReadDib got;
   ReadFile(jpeg, 0, &got);
   ASSERT_GT(got.result, 0);
-  EXPECT_EQ(DibHead(got.dib)->width, 32);
-  EXPECT_EQ(DibHead(got.dib)->height, 64);
-  EXPECT_FALSE(ShowsUpright(got.dib, 32, 64));
+  EXPECT_EQ(DibHead(got.dib.get())->width, 32);
+  EXPECT_EQ(DibHead(got.dib.get())->height, 64);
+  EXPECT_FALSE(ShowsUpright(got.dib.get(), 32, 64));
 }
 
 // Blocks that must be ignored: the picture comes out as stored, undamaged.
@@ -276,8 +276,8 @@ TEST_F(ExifTest, BrokenBlocksAreIgnored) {
     ReadDib got;
     ReadFile(Splice(plain, block), 0, &got);
     ASSERT_GT(got.result, 0);
-    EXPECT_EQ(DibHead(got.dib)->width, 32);
-    EXPECT_EQ(DibHead(got.dib)->height, 64);
+    EXPECT_EQ(DibHead(got.dib.get())->width, 32);
+    EXPECT_EQ(DibHead(got.dib.get())->height, 64);
   }
   EXPECT_EQ(ReadExifOrientation(nullptr, 0), kExifNone);
 }
@@ -301,7 +301,7 @@ TEST_F(ExifTest, TheFirstExifSegmentCounts) {
   ReadDib got;
   ReadFile(jpeg, 0, &got);
   ASSERT_GT(got.result, 0);
-  EXPECT_TRUE(ShowsUpright(got.dib, 64, 32));
+  EXPECT_TRUE(ShowsUpright(got.dib.get(), 64, 32));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "formats/jpeg_io.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "tests/support/bmp_builder.h"
 
 namespace {
@@ -74,10 +75,9 @@ Picture SmoothPicture(int width, int height) {
 }
 
 struct ReadDib {
-  uint8_t* dib = nullptr;
+  DibBlock dib;
   int result = 0;
-  ~ReadDib() { DibFree(dib); }
-  const DibHeader& head() const { return *DibHead(dib); }
+  const DibHeader& head() const { return *DibHead(dib.get()); }
 };
 
 int MaxDifference(const Picture& a, const Picture& b) {
@@ -103,7 +103,7 @@ class JpegIoTest : public ::testing::Test {
 
   void Read(const std::vector<uint8_t>& bytes, int hint, ReadDib* out) {
     WriteFileBytes(Path("in.jpg"), bytes);
-    out->result = ReadJpegFile(Path("in.jpg"), hint, &out->dib);
+    out->result = ReadJpegFile(Path("in.jpg"), hint, out->dib.out());
   }
 
   std::string dir_;
@@ -118,14 +118,14 @@ TEST_F(JpegIoTest, RoundTripsOddWidthsAtQuality100) {
     ASSERT_TRUE(WriteJpegFile(dib.data(), Path("rt.jpg"), 100));
     EXPECT_EQ(dib, before);  // the caller's picture is not touched
     ReadDib got;
-    got.result = ReadJpegFile(Path("rt.jpg"), 0, &got.dib);
+    got.result = ReadJpegFile(Path("rt.jpg"), 0, got.dib.out());
     ASSERT_EQ(got.result, int(40 + DibStride(width, 24) * 9));
     EXPECT_EQ(got.head().size, 40u);
     EXPECT_EQ(got.head().width, width);
     EXPECT_EQ(got.head().height, 9);
     EXPECT_EQ(got.head().planes, 1);
     EXPECT_EQ(got.head().bitCount, 24);
-    EXPECT_LE(MaxDifference(PictureOfDib(got.dib), pic), 6);
+    EXPECT_LE(MaxDifference(PictureOfDib(got.dib.get()), pic), 6);
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(JpegIoTest, ThreePixelWideRowsArePaddedToTwelveBytes) {
   std::vector<uint8_t> dib = PackedDib(EncodeUncompressed(pic, 24));
   ASSERT_TRUE(WriteJpegFile(dib.data(), Path("w3.jpg"), 90));
   ReadDib got;
-  got.result = ReadJpegFile(Path("w3.jpg"), 0, &got.dib);
+  got.result = ReadJpegFile(Path("w3.jpg"), 0, got.dib.out());
   EXPECT_EQ(got.result, 40 + 4 * 12);
 }
 
@@ -166,7 +166,7 @@ TEST_F(JpegIoTest, GreyPicturesBecomeGreyPixels) {
   Read(EncodeJpeg(s), 0, &got);
   ASSERT_EQ(got.result, int(40 + DibStride(10, 24) * 6));
   EXPECT_EQ(got.head().bitCount, 24);
-  Picture pic = PictureOfDib(got.dib);
+  Picture pic = PictureOfDib(got.dib.get());
   for (int i = 0; i < 60; ++i) {
     const Rgb& c = pic.pixels[size_t(i)];
     EXPECT_EQ(c.r, c.g);
@@ -212,7 +212,7 @@ TEST_F(JpegIoTest, CmykPicturesAreConvertedToRgb) {
     Read(EncodeJpeg(s), 0, &got);
     ASSERT_GT(got.result, 0);
     EXPECT_EQ(got.head().bitCount, 24);
-    Picture pic = PictureOfDib(got.dib);
+    Picture pic = PictureOfDib(got.dib.get());
     for (size_t i = 0; i < std::size(inks); ++i) {
       const Rgb& px = pic.at(int(8 * i + 3), 3);
       EXPECT_NEAR(px.r, inks[i].expected.r, 4) << i;
@@ -252,7 +252,7 @@ TEST_F(JpegIoTest, CmykFileFromAnOutsideToolIsRed) {
   ReadDib got;
   Read(std::vector<uint8_t>(std::begin(kRedCmykJpeg), std::end(kRedCmykJpeg)), 0, &got);
   ASSERT_EQ(got.result, int(40 + 48 * 16));
-  Picture pic = PictureOfDib(got.dib);
+  Picture pic = PictureOfDib(got.dib.get());
   for (const Rgb& px : pic.pixels) {
     ASSERT_GT(px.r, 240);
     ASSERT_LT(px.g, 15);
@@ -306,7 +306,7 @@ TEST_F(JpegIoTest, ProgressivePicturesRead) {
   ReadDib got;
   Read(EncodeJpeg(s), 0, &got);
   ASSERT_GT(got.result, 0);
-  EXPECT_LE(MaxDifference(PictureOfDib(got.dib), pic), 6);
+  EXPECT_LE(MaxDifference(PictureOfDib(got.dib.get()), pic), 6);
 }
 
 // At 1/8 a progressive picture is made from its first (DC) scans alone: a
@@ -334,15 +334,15 @@ TEST_F(JpegIoTest, ProgressiveEighthNeedsOnlyTheFirstScans) {
   ASSERT_EQ(fromBaseline.result, fromWhole.result);
   EXPECT_EQ(fromWhole.head().width, 16);
   EXPECT_EQ(fromWhole.head().height, 12);
-  EXPECT_EQ(0, std::memcmp(fromWhole.dib, fromHalf.dib, size_t(fromWhole.result)));
-  EXPECT_LE(MaxDifference(PictureOfDib(fromWhole.dib), PictureOfDib(fromBaseline.dib)), 16);
+  EXPECT_EQ(0, std::memcmp(fromWhole.dib.get(), fromHalf.dib.get(), size_t(fromWhole.result)));
+  EXPECT_LE(MaxDifference(PictureOfDib(fromWhole.dib.get()), PictureOfDib(fromBaseline.dib.get())), 16);
 }
 
 // Every result a file can cause.
 TEST_F(JpegIoTest, ResultCodes) {
   ReadDib missing;
-  EXPECT_EQ(ReadJpegFile(Path("missing.jpg"), 0, &missing.dib), kJpegCannotOpen);
-  EXPECT_EQ(missing.dib, nullptr);
+  EXPECT_EQ(ReadJpegFile(Path("missing.jpg"), 0, missing.dib.out()), kJpegCannotOpen);
+  EXPECT_EQ(missing.dib.get(), nullptr);
 
   JpegFixture s;
   s.width = 16;
@@ -378,10 +378,10 @@ TEST_F(JpegIoTest, ResultCodes) {
     ReadDib got;
     Read(bytes, 0, &got);
     EXPECT_EQ(got.result, kJpegCannotDecode);
-    EXPECT_EQ(got.dib, nullptr);
+    EXPECT_EQ(got.dib.get(), nullptr);
     ReadDib mem;
-    EXPECT_EQ(ReadJpegMemory(bytes.data(), bytes.size(), 0, &mem.dib), kJpegCannotDecode);
-    EXPECT_EQ(mem.dib, nullptr);
+    EXPECT_EQ(ReadJpegMemory(bytes.data(), bytes.size(), 0, mem.dib.out()), kJpegCannotDecode);
+    EXPECT_EQ(mem.dib.get(), nullptr);
   }
 
   // A file cut short in its pixels still shows what it has, as viewers do.
@@ -396,9 +396,9 @@ TEST_F(JpegIoTest, ResultCodes) {
   EXPECT_EQ(cut.result, int(40 + DibStride(64, 24) * 64));
 
   ReadDib mem;
-  EXPECT_EQ(ReadJpegMemory(good.data(), good.size(), 0, &mem.dib), int(40 + 48 * 16));
+  EXPECT_EQ(ReadJpegMemory(good.data(), good.size(), 0, mem.dib.out()), int(40 + 48 * 16));
   ReadDib limited;
-  EXPECT_EQ(ReadJpegMemory(good.data(), good.size(), 0, &limited.dib, 255), kJpegCannotDecode);
+  EXPECT_EQ(ReadJpegMemory(good.data(), good.size(), 0, limited.dib.out(), 255), kJpegCannotDecode);
 }
 
 // The read limit the fuzz harness lowers: a picture over it is refused
@@ -413,7 +413,7 @@ TEST_F(JpegIoTest, PicturesOverTheReadLimitAreRefused) {
   ReadDib refused;
   Read(big, 0, &refused);
   EXPECT_EQ(refused.result, kJpegCannotDecode);
-  EXPECT_EQ(refused.dib, nullptr);
+  EXPECT_EQ(refused.dib.get(), nullptr);
   // The same picture reduced by the size hint fits.
   ReadDib reduced;
   Read(big, 160, &reduced);

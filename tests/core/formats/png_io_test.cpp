@@ -11,6 +11,7 @@
 
 #include "formats/png_io.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/file_io.h"
 #include "tests/support/bmp_builder.h"
 
@@ -114,19 +115,18 @@ std::vector<uint16_t> RandomSamples(size_t count, unsigned levels, uint32_t seed
 
 // A DIB read by the code under test, freed at the end of the test.
 struct ReadDib {
-  uint8_t* dib = nullptr;
+  DibBlock dib;
   int result = 0;
-  ~ReadDib() { DibFree(dib); }
-  const DibHeader& head() const { return *DibHead(dib); }
+  const DibHeader& head() const { return *DibHead(dib.get()); }
   // The 4-byte table entry i as blue, green, red.
   Rgb Entry(uint32_t i) const {
-    const uint8_t* e = dib + head().size + 4 * i;
+    const uint8_t* e = dib.get() + head().size + 4 * i;
     return Rgb{e[2], e[1], e[0]};
   }
   // The colour-table index or 24-bit colour of pixel (x, y), top row first.
   uint32_t Index(int x, int y) const {
     const DibHeader& h = head();
-    const uint8_t* row = DibBits(dib) + DibStride(h.width, h.bitCount) * size_t(h.height - 1 - y);
+    const uint8_t* row = DibBits(dib.get()) + DibStride(h.width, h.bitCount) * size_t(h.height - 1 - y);
     const int bits = h.bitCount;
     const size_t bit = size_t(x) * bits;
     return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
@@ -134,7 +134,7 @@ struct ReadDib {
   Rgb Colour(int x, int y) const {
     const DibHeader& h = head();
     if (h.bitCount <= 8) return Entry(Index(x, y));
-    const uint8_t* px = DibBits(dib) + DibStride(h.width, 24) * size_t(h.height - 1 - y) + 3 * size_t(x);
+    const uint8_t* px = DibBits(dib.get()) + DibStride(h.width, 24) * size_t(h.height - 1 - y) + 3 * size_t(x);
     return Rgb{px[2], px[1], px[0]};
   }
 };
@@ -154,7 +154,7 @@ class PngIoTest : public ::testing::Test {
   // Writes the bytes to a file and reads them back with the reader under test.
   void Read(const std::vector<uint8_t>& bytes, ReadDib* out) {
     WriteFileBytes(Path("in.png"), bytes);
-    out->result = ReadPngFile(Path("in.png"), 0, &out->dib);
+    out->result = ReadPngFile(Path("in.png"), 0, out->dib.out());
   }
 
   std::string dir_;
@@ -167,12 +167,12 @@ TEST_F(PngIoTest, RoundTripsOddWidthsExactly) {
     std::vector<uint8_t> dib = PackedDib(EncodeUncompressed(pic, 24));
     ASSERT_TRUE(WritePngFile(dib.data(), fs::path(Path("rt.png"))));
     ReadDib got;
-    got.result = ReadPngFile(Path("rt.png"), 0, &got.dib);
+    got.result = ReadPngFile(Path("rt.png"), 0, got.dib.out());
     ASSERT_EQ(got.result, int(40 + DibStride(width, 24) * pic.height));
     EXPECT_EQ(got.head().size, 40u);
     EXPECT_EQ(got.head().bitCount, 24);
     EXPECT_EQ(got.head().height, pic.height);
-    EXPECT_EQ(PictureOfDib(got.dib).pixels, pic.pixels);
+    EXPECT_EQ(PictureOfDib(got.dib.get()).pixels, pic.pixels);
   }
 }
 
@@ -209,9 +209,9 @@ TEST_F(PngIoTest, WritingIntoAnOpenFileLeavesItOpenAfterTheEndChunk) {
   EXPECT_EQ(std::string(bytes.end() - 9, bytes.end() - 1), std::string("IEND\xae\x42\x60\x82", 8));
 
   ReadDib got;
-  got.result = ReadPngFile(Path("album"), 140, &got.dib);
+  got.result = ReadPngFile(Path("album"), 140, got.dib.out());
   ASSERT_GT(got.result, 0);
-  EXPECT_EQ(PictureOfDib(got.dib).pixels, pic.pixels);
+  EXPECT_EQ(PictureOfDib(got.dib.get()).pixels, pic.pixels);
 }
 
 TEST_F(PngIoTest, WritersRefuseWhatTheyCannotWrite) {
@@ -322,7 +322,7 @@ TEST_F(PngIoTest, SixteenBitSamplesAreCutToTheirHighByte) {
   Read(EncodePng(s), &got);
   ASSERT_GT(got.result, 0);
   EXPECT_EQ(got.head().bitCount, 24);
-  EXPECT_EQ(PictureOfDib(got.dib).pixels, pic.pixels);
+  EXPECT_EQ(PictureOfDib(got.dib.get()).pixels, pic.pixels);
 }
 
 TEST_F(PngIoTest, InterlacedPicturesReadLikeTheirTwins) {
@@ -348,7 +348,7 @@ TEST_F(PngIoTest, InterlacedPicturesReadLikeTheirTwins) {
     Read(EncodePng(s), &interlaced);
     ASSERT_GT(plain.result, 0);
     ASSERT_EQ(interlaced.result, plain.result);
-    EXPECT_EQ(std::memcmp(plain.dib, interlaced.dib, size_t(plain.result)), 0);
+    EXPECT_EQ(std::memcmp(plain.dib.get(), interlaced.dib.get(), size_t(plain.result)), 0);
   }
 }
 
@@ -470,8 +470,8 @@ std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t width, uint32_t
 // Every result a file can cause.
 TEST_F(PngIoTest, ResultCodes) {
   ReadDib missing;
-  EXPECT_EQ(ReadPngFile(Path("missing.png"), 0, &missing.dib), kPngCannotOpen);
-  EXPECT_EQ(missing.dib, nullptr);
+  EXPECT_EQ(ReadPngFile(Path("missing.png"), 0, missing.dib.out()), kPngCannotOpen);
+  EXPECT_EQ(missing.dib.get(), nullptr);
 
   PngFixture s;
   s.width = 8;
@@ -498,22 +498,22 @@ TEST_F(PngIoTest, ResultCodes) {
     ReadDib got;
     Read(bytes, &got);
     EXPECT_EQ(got.result, kPngCannotDecode);
-    EXPECT_EQ(got.dib, nullptr);
+    EXPECT_EQ(got.dib.get(), nullptr);
   }
 
   WriteFileBytes(Path("good.png"), good);
   ReadDib past;
-  EXPECT_EQ(ReadPngFile(Path("good.png"), good.size() + 100, &past.dib), kPngCannotDecode);
+  EXPECT_EQ(ReadPngFile(Path("good.png"), good.size() + 100, past.dib.out()), kPngCannotDecode);
   ReadDib fine;
-  EXPECT_EQ(ReadPngFile(Path("good.png"), 0, &fine.dib), int(40 + 24 * 8));
+  EXPECT_EQ(ReadPngFile(Path("good.png"), 0, fine.dib.out()), int(40 + 24 * 8));
 
   // The same rules from memory.
   ReadDib mem;
-  EXPECT_EQ(ReadPngMemory(good.data(), good.size(), &mem.dib), int(40 + 24 * 8));
+  EXPECT_EQ(ReadPngMemory(good.data(), good.size(), mem.dib.out()), int(40 + 24 * 8));
   ReadDib memHuge;
-  EXPECT_EQ(ReadPngMemory(huge.data(), huge.size(), &memHuge.dib), kPngCannotDecode);
+  EXPECT_EQ(ReadPngMemory(huge.data(), huge.size(), memHuge.dib.out()), kPngCannotDecode);
   ReadDib limited;
-  EXPECT_EQ(ReadPngMemory(good.data(), good.size(), &limited.dib, 63), kPngCannotDecode);
+  EXPECT_EQ(ReadPngMemory(good.data(), good.size(), limited.dib.out(), 63), kPngCannotDecode);
 }
 
 // The read limit the fuzz harness lowers: a picture over it is refused
@@ -526,16 +526,16 @@ TEST_F(PngIoTest, PicturesOverTheReadLimitAreRefused) {
   const std::vector<uint8_t> big = EncodePng(s);
   SetPictureReadLimit(200 << 10);
   ReadDib refused;
-  EXPECT_EQ(ReadPngMemory(big.data(), big.size(), &refused.dib), kPngCannotDecode);
-  EXPECT_EQ(refused.dib, nullptr);
+  EXPECT_EQ(ReadPngMemory(big.data(), big.size(), refused.dib.out()), kPngCannotDecode);
+  EXPECT_EQ(refused.dib.get(), nullptr);
   s.width = s.height = 8;
   s.samples = RgbSamples(RandomPicture(8, 8, 6), 8);
   const std::vector<uint8_t> small = EncodePng(s);
   ReadDib fine;
-  EXPECT_EQ(ReadPngMemory(small.data(), small.size(), &fine.dib), int(40 + 24 * 8));
+  EXPECT_EQ(ReadPngMemory(small.data(), small.size(), fine.dib.out()), int(40 + 24 * 8));
   SetPictureReadLimit(0);
   ReadDib again;
-  EXPECT_EQ(ReadPngMemory(big.data(), big.size(), &again.dib), int(40 + DibStride(300, 24) * 300));
+  EXPECT_EQ(ReadPngMemory(big.data(), big.size(), again.dib.out()), int(40 + DibStride(300, 24) * 300));
 }
 
 }  // namespace

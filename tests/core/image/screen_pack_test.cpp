@@ -4,6 +4,7 @@
 
 #include "image/convert.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ std::vector<uint8_t> Block(int width, int height, F f) {
   return out;
 }
 
-struct Packed {
-  uint8_t* data = nullptr;
-  ~Packed() { DibFree(data); }
-};
-
 TEST(ScreenPack, SixteenBitsKeepFiveSixFiveWithTheLowGreenBitClear) {
   const struct {
     uint8_t b, g, r;
@@ -42,22 +38,22 @@ TEST(ScreenPack, SixteenBitsKeepFiveSixFiveWithTheLowGreenBitClear) {
   };
   for (const auto& c : cases) {
     const std::vector<uint8_t> src = Block(1, 1, [&](int, int) { return c.b | c.g << 8 | c.r << 16; });
-    Packed p;
-    ASSERT_EQ(PackForScreenPixels(3, 1, 1, src.data(), &p.data), PackResult::kPacked);
-    EXPECT_EQ(p.data[0] | p.data[1] << 8, c.word) << int(c.b) << "," << int(c.g) << "," << int(c.r);
-    EXPECT_EQ(p.data[2], 0);
-    EXPECT_EQ(p.data[3], 0) << "rows padded with zeros";
+    DibBlock p;
+    ASSERT_EQ(PackForScreenPixels(3, 1, 1, src.data(), p.out()), PackResult::kPacked);
+    EXPECT_EQ(p.get()[0] | p.get()[1] << 8, c.word) << int(c.b) << "," << int(c.g) << "," << int(c.r);
+    EXPECT_EQ(p.get()[2], 0);
+    EXPECT_EQ(p.get()[3], 0) << "rows padded with zeros";
   }
 }
 
 TEST(ScreenPack, ThirtyTwoBitsAddAnOpaqueFourthByte) {
   const std::vector<uint8_t> src = Block(3, 2, [](int x, int y) { return uint32_t(x + 10 * y) * 0x010203; });
-  Packed p;
-  ASSERT_EQ(PackForScreenPixels(4, 3, 2, src.data(), &p.data), PackResult::kPacked);
+  DibBlock p;
+  ASSERT_EQ(PackForScreenPixels(4, 3, 2, src.data(), p.out()), PackResult::kPacked);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) {
       const uint32_t c = uint32_t(x + 10 * y) * 0x010203;
-      const uint8_t* q = p.data + 12 * y + 4 * x;
+      const uint8_t* q = p.get() + 12 * y + 4 * x;
       EXPECT_EQ(q[0], uint8_t(c));
       EXPECT_EQ(q[1], uint8_t(c >> 8));
       EXPECT_EQ(q[2], uint8_t(c >> 16));
@@ -67,24 +63,24 @@ TEST(ScreenPack, ThirtyTwoBitsAddAnOpaqueFourthByte) {
 
 TEST(ScreenPack, EightBitsGiveAFramedPlaceholder) {
   const std::vector<uint8_t> src = Block(7, 6, [](int, int) { return 0x123456u; });
-  Packed p;
-  ASSERT_EQ(PackForScreenPixels(2, 7, 6, src.data(), &p.data), PackResult::kPacked);
+  DibBlock p;
+  ASSERT_EQ(PackForScreenPixels(2, 7, 6, src.data(), p.out()), PackResult::kPacked);
   const char* expected[6] = {"0000000", "0101010", "0000000", "0000000", "0101010", "0000000"};
   for (int y = 0; y < 6; ++y) {
-    for (int x = 0; x < 7; ++x) EXPECT_EQ(p.data[8 * y + x], expected[y][x] == '0' ? 0 : 255) << x << "," << y;
-    EXPECT_EQ(p.data[8 * y + 7], 0) << "padding";
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(p.get()[8 * y + x], expected[y][x] == '0' ? 0 : 255) << x << "," << y;
+    EXPECT_EQ(p.get()[8 * y + 7], 0) << "padding";
   }
 }
 
 TEST(ScreenPack, OtherKindsAndSizesAreRefused) {
   const std::vector<uint8_t> src(16, 0);
   for (int kind : {0, 1, 5, 24, -1}) {
-    Packed p;
-    EXPECT_EQ(PackForScreenPixels(kind, 1, 1, src.data(), &p.data), PackResult::kRefused) << kind;
-    EXPECT_EQ(p.data, nullptr);
+    DibBlock p;
+    EXPECT_EQ(PackForScreenPixels(kind, 1, 1, src.data(), p.out()), PackResult::kRefused) << kind;
+    EXPECT_EQ(p.get(), nullptr);
   }
-  Packed p;
-  EXPECT_EQ(PackForScreenPixels(4, 0, 1, src.data(), &p.data), PackResult::kRefused);
+  DibBlock p;
+  EXPECT_EQ(PackForScreenPixels(4, 0, 1, src.data(), p.out()), PackResult::kRefused);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "loader/loader.h"
 #include "formats/png_io.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "tests/support/bmp_builder.h"
 
 namespace {
@@ -67,17 +68,15 @@ class LoaderTest : public ::testing::Test {
   }
   // A picture written by the program's own PNG writer.
   std::vector<uint8_t> PngBytes(const Picture& pic) {
-    uint8_t* dib = DibFromPicture(pic);
+    const DibBlock dib(DibFromPicture(pic));
     const std::string p = Path("png-source.tmp");
-    EXPECT_TRUE(WritePngFile(dib, p));
-    DibFree(dib);
+    EXPECT_TRUE(WritePngFile(dib.get(), p));
     return ReadFileBytes(p);
   }
   std::vector<uint8_t> JpegBytes(const Picture& pic) {
-    uint8_t* dib = DibFromPicture(pic);
+    const DibBlock dib(DibFromPicture(pic));
     const std::string p = Path("jpeg-source.tmp");
-    EXPECT_TRUE(WriteJpegFile(dib, p, 95));
-    DibFree(dib);
+    EXPECT_TRUE(WriteJpegFile(dib.get(), p, 95));
     return ReadFileBytes(p);
   }
   static uint8_t* DibFromPicture(const Picture& pic) {
@@ -96,21 +95,21 @@ class LoaderTest : public ::testing::Test {
   // Loads and converts to a Picture; the result code goes to *code.
   Picture Load(const std::string& path, int* code, PluginSet* plugins = nullptr, int hint = 0,
                const std::vector<uint8_t>* image = nullptr) {
-    uint8_t* dib = reinterpret_cast<uint8_t*>(1);
-    *code = LoadPicture(path, &dib, hint, image ? image->data() : nullptr, image ? image->size() : 0, plugins,
+    // A raw pointer first: the stale value must be cleared, never freed.
+    uint8_t* raw = reinterpret_cast<uint8_t*>(1);
+    *code = LoadPicture(path, &raw, hint, image ? image->data() : nullptr, image ? image->size() : 0, plugins,
                         &aspect_);
     Picture pic;
     if (*code < 0) {
-      EXPECT_EQ(dib, nullptr) << "no DIB is handed back on failure";
+      EXPECT_EQ(raw, nullptr) << "no DIB is handed back on failure";
       return pic;
     }
-    EXPECT_NE(dib, nullptr);
-    EXPECT_GE(size_t(*code), DibPackedSize(*DibHead(dib)));
-    uint8_t* dib24 = DibConvertTo24(dib, size_t(*code));
-    EXPECT_NE(dib24, nullptr);
-    if (dib24) pic = PictureOfDib(dib24);
-    DibFree(dib24);
-    DibFree(dib);
+    const DibBlock dib(raw);
+    EXPECT_NE(dib.get(), nullptr);
+    EXPECT_GE(size_t(*code), DibPackedSize(*DibHead(dib.get())));
+    const DibBlock dib24(DibConvertTo24(dib.get(), size_t(*code)));
+    EXPECT_TRUE(dib24);
+    if (dib24) pic = PictureOfDib(dib24.get());
     return pic;
   }
 
@@ -213,16 +212,14 @@ TEST_F(LoaderTest, AlbumFilesYieldTheirEmbeddedPicture) {
 TEST_F(LoaderTest, BmpReaderFillsInTheImageSize) {
   BmpSpec layout = EncodeUncompressed(RandomPicture(3, 5, 4), 24);
   ASSERT_EQ(layout.sizeImage, 0u);
-  uint8_t* dib = nullptr;
+  DibBlock dib;
   const std::vector<uint8_t> bytes = BmpFileBytes(layout);
-  const int fromFile = LoadPicture(Write("a.bmp", bytes), &dib, 0, nullptr, 0, nullptr, nullptr);
+  const int fromFile = LoadPicture(Write("a.bmp", bytes), dib.out(), 0, nullptr, 0, nullptr, nullptr);
   ASSERT_GT(fromFile, 0);
-  EXPECT_EQ(DibHead(dib)->sizeImage, 12u * 5u);
-  DibFree(dib);
-  const int fromMemory = LoadPicture("x.bmp", &dib, 0, bytes.data(), bytes.size(), nullptr, nullptr);
+  EXPECT_EQ(DibHead(dib.get())->sizeImage, 12u * 5u);
+  const int fromMemory = LoadPicture("x.bmp", dib.out(), 0, bytes.data(), bytes.size(), nullptr, nullptr);
   ASSERT_EQ(fromMemory, fromFile);
-  EXPECT_EQ(DibHead(dib)->sizeImage, 12u * 5u);
-  DibFree(dib);
+  EXPECT_EQ(DibHead(dib.get())->sizeImage, 12u * 5u);
 }
 
 TEST_F(LoaderTest, TextThatBeginsWithBMGoesToTheBmpReader) {
@@ -266,15 +263,14 @@ TEST_F(LoaderTest, JpegWithoutJfifMarkerLoadsButIsNotClassified) {
 
 TEST_F(LoaderTest, JpegSizeHintReducesBigPictures) {
   const std::string path = Write("big.jpg", JpegBytes(Gradient(256, 128)));
-  uint8_t* dib = nullptr;
+  DibBlock dib;
   struct Case {
     int hint, width, height;
   } cases[] = {{0, 256, 128}, {64, 64, 32}, {200, 256, 128}, {128, 128, 64}};
   for (const Case& c : cases) {
-    ASSERT_GT(LoadPicture(path, &dib, c.hint, nullptr, 0, nullptr, nullptr), 0);
-    EXPECT_EQ(DibHead(dib)->width, c.width) << c.hint;
-    EXPECT_EQ(DibHead(dib)->height, c.height) << c.hint;
-    DibFree(dib);
+    ASSERT_GT(LoadPicture(path, dib.out(), c.hint, nullptr, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(DibHead(dib.get())->width, c.width) << c.hint;
+    EXPECT_EQ(DibHead(dib.get())->height, c.height) << c.hint;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "desktop/wallpaper.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 
@@ -45,10 +46,9 @@ TEST(AlbumWin, NewAlbumLandsInTheAlbumFolderUnderItsTimestamp) {
   const std::u16string title = AlbumTitle(h);
   EXPECT_EQ(std::wstring(title.begin(), title.end()), kTitle);
   EXPECT_EQ(h.screenBits, 32);
-  uint8_t* back = nullptr;
-  ASSERT_GT(ReadAlbumPicture(written, &back), 0);
-  EXPECT_EQ(PictureOfDib(back).pixels, pic.pixels);
-  DibFree(back);
+  DibBlock back;
+  ASSERT_GT(ReadAlbumPicture(written, back.out()), 0);
+  EXPECT_EQ(PictureOfDib(back.get()).pixels, pic.pixels);
 
   // The listing of the album folder finds it.
   bool listed = false;
@@ -88,8 +88,7 @@ TEST_F(AlbumWallpaperTest, BothVersionsBecomeTheCentredWallpaperBitmap) {
     ASSERT_TRUE(SetAlbumAsWallpaper(album));
     BmpBlock block;
     ASSERT_TRUE(ReadBmpBlock(paths.wallpaperFile, 0, &block));
-    EXPECT_EQ(PictureOfDib(block.dib).pixels, pic.pixels);
-    DibFree(block.dib);
+    EXPECT_EQ(PictureOfDib(DibBlock(block.dib).get()).pixels, pic.pixels);
     EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"TileWallpaper"), L"0");
     EXPECT_EQ(testdesk::ReadText(kDesktopKey, L"WallpaperStyle"), L"0");
     EXPECT_EQ(_wcsicmp(testdesk::ReadText(kDesktopKey, L"Wallpaper").c_str(), paths.wallpaperFile), 0);
@@ -135,8 +134,7 @@ TEST(AlbumWinFallback, WallpaperAndAlbumsGoToTheUsersFolder) {
   EXPECT_EQ(_wcsicmp(testdesk::ReadText(kDesktopKey, L"Wallpaper").c_str(), bitmap.c_str()), 0);
   BmpBlock block;
   ASSERT_TRUE(ReadBmpBlock(bitmap, 0, &block));
-  EXPECT_EQ(PictureOfDib(block.dib).pixels, pic.pixels);
-  DibFree(block.dib);
+  EXPECT_EQ(PictureOfDib(DibBlock(block.dib).get()).pixels, pic.pixels);
 
   ClearWallpaper();  // lets go of the bitmap before it is removed
   std::error_code ec;

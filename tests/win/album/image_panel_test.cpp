@@ -11,6 +11,7 @@
 #include "album/win/image_panel_dlg.h"
 #include "res/resource.h"
 #include "tests/win/album/album_test_support.h"
+#include "tests/win/desktop/monitor_fixtures.h"
 #include "ui/data_exchange.h"
 
 namespace {
@@ -217,6 +218,35 @@ TEST_F(PanelTest, AlignmentCommandsPlaceTheWindow) {
     EXPECT_EQ(r.left, c.x) << c.id;
     EXPECT_EQ(r.top, c.y) << c.id;
   }
+}
+
+// A panel on a second monitor fits and aligns within that monitor, not the
+// primary one: left of and above the primary, its corner is negative.
+TEST_F(PanelTest, FitsAndAlignmentsWorkWithinThePanelsOwnMonitor) {
+  const testmon::MonitorSeams seams(testmon::LeftAndAbove(), nullptr);
+  const ScreenRect m = testmon::LeftAndAbove()[1].rect;  // -640,-120 .. 0,360
+  ASSERT_EQ(Open(300, 200), 0);
+  panel_.MoveTo(m.left + 20, m.top + 30);
+  Command(ID_PANEL_FIT_DESKTOP);
+  EXPECT_EQ(panel_.curW, m.Width() - 8);
+  EXPECT_EQ(panel_.curH, m.Height() - 8);
+  RECT r = WindowRect(panel_.hwnd());
+  EXPECT_EQ(r.left, m.left);
+  EXPECT_EQ(r.top, m.top);
+  ExpectInvariant();
+
+  panel_.SizeToPercent(100);
+  panel_.MoveTo(m.left + 20, m.top + 30);
+  Command(ID_PANEL_BOTTOM_RIGHT);
+  r = WindowRect(panel_.hwnd());
+  EXPECT_EQ(r.left, m.right - 8 - 300);
+  EXPECT_EQ(r.top, m.bottom - 8 - 200);
+  // Back on the primary monitor, the primary's corner again.
+  panel_.MoveTo(100, 100);
+  Command(ID_PANEL_TOP_LEFT);
+  r = WindowRect(panel_.hwnd());
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
 }
 
 TEST_F(PanelTest, ColourFiltersChangeTheWorkingPictureAndOriginalComesBack) {

@@ -17,6 +17,7 @@
 #include "formats/jpeg_io.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
+#include "tests/support/controls_inside_win.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/win/desktop/desktop_fixtures.h"
 #include "ui/app.h"
@@ -188,6 +189,19 @@ TEST_F(SettingsSheetTest, FourPagesWithTheirTabsStartingOnTheFirst) {
   EXPECT_EQ(ui::MainWindow(), before) << "handed back when it goes";
   ui::SetMainWindow(savedMain);
   DestroyWindow(before);
+}
+
+// Laid out at the session's DPI, the sheet and each of its pages show every
+// control whole.
+TEST_F(SettingsSheetTest, EveryPageShowsItsControlsWholeAtThisDpi) {
+  Open();
+  for (int i = 0; i < 4; ++i) {
+    Show(i);
+    HWND page = PropSheet_GetCurrentPageHwnd(sheet->hwnd());
+    ASSERT_NE(page, nullptr) << i;
+    for (const std::string& o : testui::ControlsOutside(page, true)) ADD_FAILURE() << "page " << i << ": " << o;
+  }
+  for (const std::string& o : testui::ControlsOutside(sheet->hwnd(), true)) ADD_FAILURE() << "sheet: " << o;
 }
 
 // In version mode the one page is shown, although the mode's index is 2.

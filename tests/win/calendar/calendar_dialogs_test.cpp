@@ -24,6 +24,7 @@
 #include "res/resource.h"
 #include "settings/cp936_codec.h"
 #include "settings/setting_io_win.h"
+#include "tests/support/controls_inside_win.h"
 #include "tests/support/bmp_builder.h"
 #include "ui/app.h"
 #include "ui/common_dialogs.h"
@@ -602,6 +603,14 @@ TEST_F(HolidayDialog, RowTextsFollowTheRuleKinds) {
     const std::wstring row = HolidayRowText(r);
     EXPECT_NE(row.find(L"?"), std::wstring::npos) << row;
   }
+}
+
+// Laid out by the program at the session's DPI (the list's font follows it),
+// every control it shows is whole.
+TEST_F(HolidayDialog, ShowsEveryControlWholeAtThisDpi) {
+  WriteRules({"5,3,1,0,0,0,Constitution"});
+  auto d = Open();
+  for (const std::string& o : testui::ControlsOutside(d->hwnd(), true)) ADD_FAILURE() << o;
 }
 
 TEST_F(HolidayDialog, AMissingFileIsReportedAndTheListIsEmpty) {

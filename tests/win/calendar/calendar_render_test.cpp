@@ -13,6 +13,7 @@
 #include "calendar/pattern.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/dib_win.h"
 #include "settings/setting_io_win.h"
 #include "tests/win/desktop/desktop_fixtures.h"
@@ -26,13 +27,12 @@ constexpr int kKey = 12345;  // what the generator gives unless a test says othe
 
 // A rendered picture read pixel by pixel, top row first.
 struct Rendered {
-  uint8_t* dib = nullptr;
+  DibBlock dib;
   CalendarStyle style{};
-  ~Rendered() { DibFree(dib); }
-  int width() const { return DibHead(dib)->width; }
-  int height() const { return DibHead(dib)->height; }
+  int width() const { return DibHead(dib.get())->width; }
+  int height() const { return DibHead(dib.get())->height; }
   ColorRef at(int x, int y) const {
-    const uint8_t* p = DibBits(dib) + DibStride(width(), 24) * uint64_t(height() - 1 - y) + 3 * size_t(x);
+    const uint8_t* p = DibBits(dib.get()) + DibStride(width(), 24) * uint64_t(height() - 1 - y) + 3 * size_t(x);
     return MakeRgb(p[2], p[1], p[0]);
   }
   int Count(ColorRef c, int x0, int y0, int x1, int y1) const {
@@ -81,9 +81,9 @@ class CalendarRenderTest : public ::testing::Test {
 
   void Render(Rendered* r, const CalendarStyle& style, const CalendarBackdrop* backdrop = nullptr) {
     r->style = style;
-    r->dib = RenderCalendar(nullptr, &r->style, holidays_, backdrop);
-    ASSERT_NE(r->dib, nullptr);
-    ASSERT_TRUE(DibIsCanonical24(r->dib));
+    r->dib.reset(RenderCalendar(nullptr, &r->style, holidays_, backdrop));
+    ASSERT_TRUE(r->dib);
+    ASSERT_TRUE(DibIsCanonical24(r->dib.get()));
   }
 
   void Cell(const CalendarStyle& s, int* cw, int* ch) {
@@ -316,7 +316,7 @@ TEST_F(CalendarRenderTest, UnknownFontStyleRendersAsStandard) {
   Render(&b, s7);
   ASSERT_EQ(a.width(), b.width());
   ASSERT_EQ(a.height(), b.height());
-  EXPECT_EQ(std::memcmp(DibBits(a.dib), DibBits(b.dib), DibStride(a.width(), 24) * a.height()), 0);
+  EXPECT_EQ(std::memcmp(DibBits(a.dib.get()), DibBits(b.dib.get()), DibStride(a.width(), 24) * a.height()), 0);
 }
 
 TEST_F(CalendarRenderTest, TooLargeAPictureIsRefusedWithAMessage) {
@@ -345,7 +345,7 @@ TEST_F(CalendarRenderTest, WritesOneMonthPerPatternWhenAsked) {
     Render(&r, Style(p));
     wchar_t name[32];
     swprintf(name, 32, L"calendar-%02d.bmp", p);
-    EXPECT_TRUE(WriteBmpFile(std::filesystem::path(folder) / name, r.dib, size_t(DibPackedSize(*DibHead(r.dib)))));
+    EXPECT_TRUE(WriteBmpFile(std::filesystem::path(folder) / name, r.dib.get(), size_t(DibPackedSize(*DibHead(r.dib.get())))));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "app/main_app.h"
 #include "desktop/wallpaper.h"
 #include "image/bmp_file.h"
+#include "image/dib_block.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "tests/support/bmp_builder.h"
@@ -30,9 +31,7 @@ bool EndsWith(const std::wstring& s, const std::wstring& end) {
 std::vector<Rgb> PixelsOf(const std::wstring& bmp) {
   BmpBlock block;
   if (!ReadBmpBlock(bmp, 0, &block)) return {};
-  std::vector<Rgb> pixels = PictureOfDib(block.dib).pixels;
-  DibFree(block.dib);
-  return pixels;
+  return PictureOfDib(DibBlock(block.dib).get()).pixels;
 }
 
 class DirectWallExeTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "desktop/win/direct_wall_dlg.h"
 #include "formats/jpeg_io.h"
 #include "image/bmp_file.h"
+#include "image/dib_block.h"
 #include "loader/load_error_win.h"
 #include "settings/setting_keys.h"
 #include "tests/support/job_watch_win.h"
@@ -161,8 +162,7 @@ TEST_F(DirectWallTest, EachStyleWritesItsValuesAndItsBitmap) {
     EXPECT_EQ(Lower(ReadText(kDesktopKey, L"Wallpaper")), Lower(WallpaperFile()));
     BmpBlock block;
     ASSERT_TRUE(ReadBmpBlock(WallpaperFile(), 0, &block));
-    const Picture wall = PictureOfDib(block.dib);
-    DibFree(block.dib);
+    const Picture wall = PictureOfDib(DibBlock(block.dib).get());
     if (!c.rendered) {
       EXPECT_EQ(ReadFileBytes(fs::path(WallpaperFile()).u8string()), ReadFileBytes(fs::path(WorkFile()).u8string()));
       continue;
@@ -214,8 +214,7 @@ TEST_F(DirectWallTest, PicturesLargerAndSmallerThanTheScreenMeetItsSize) {
       Choose(id);
       BmpBlock block;
       ASSERT_TRUE(ReadBmpBlock(WallpaperFile(), 0, &block));
-      const Picture wall = PictureOfDib(block.dib);
-      DibFree(block.dib);
+      const Picture wall = PictureOfDib(DibBlock(block.dib).get());
       if (id == IDC_DIRECT_CENTER) {
         EXPECT_EQ(wall.width, size.w);
         EXPECT_EQ(wall.height, size.h);
@@ -330,8 +329,8 @@ TEST_F(DirectWallTest, TheFullPictureIsReadWhileTheWindowKeepsAnsweringAndRefuse
   EXPECT_EQ(Lower(dlg_->path()), Lower(WorkFile()));
   BmpBlock block;
   ASSERT_TRUE(ReadBmpBlock(WorkFile(), 0, &block));
-  EXPECT_EQ(DibHead(block.dib)->width, 10);
-  DibFree(block.dib);
+  const DibBlock work(block.dib);
+  EXPECT_EQ(DibHead(work.get())->width, 10);
   EXPECT_TRUE(IsWindowEnabled(Wnd()));
   EXPECT_TRUE(messages_.texts.empty());
 }
@@ -444,9 +443,9 @@ TEST_F(DirectWallTest, ABigJpegIsPreviewedBeforeItsFullPictureIsRead) {
   EXPECT_EQ(dlg_->path(), WorkFile());
   BmpBlock block;
   ASSERT_TRUE(ReadBmpBlock(WorkFile(), 0, &block));
-  EXPECT_EQ(DibHead(block.dib)->width, 1201) << "the work file holds the full picture";
-  EXPECT_EQ(std::abs(DibHead(block.dib)->height), 799);
-  DibFree(block.dib);
+  DibBlock work(block.dib);
+  EXPECT_EQ(DibHead(work.get())->width, 1201) << "the work file holds the full picture";
+  EXPECT_EQ(std::abs(DibHead(work.get())->height), 799);
   EXPECT_EQ(dlg_->Picture().GetSize().cx, r.width) << "the full picture's size places the preview";
   EXPECT_EQ(std::abs(dlg_->Picture().GetSize().cy), r.height);
 
@@ -455,8 +454,8 @@ TEST_F(DirectWallTest, ABigJpegIsPreviewedBeforeItsFullPictureIsRead) {
   const WallRect t = PreviewPlacement(700, 1300, box.right, box.bottom);
   EXPECT_TRUE(SetEnabled());
   ASSERT_TRUE(ReadBmpBlock(WorkFile(), 0, &block));
-  EXPECT_EQ(DibHead(block.dib)->width, 700);
-  DibFree(block.dib);
+  work.reset(block.dib);
+  EXPECT_EQ(DibHead(work.get())->width, 700);
   EXPECT_EQ(dlg_->Picture().GetSize().cx, t.width);
   EXPECT_EQ(std::abs(dlg_->Picture().GetSize().cy), t.height);
   p = Preview();

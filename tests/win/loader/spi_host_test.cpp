@@ -17,6 +17,7 @@
 #include "loader/load_error_win.h"
 #include "loader/spi_host_win.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/loader_data.h"
 #include "tests/support/process_win.h"
@@ -77,18 +78,16 @@ class SpiHostTest : public ::testing::Test {
 
   // Loads through the host; the picture in 24 bits, the code in *code.
   Picture LoadThroughHost(const fs::path& path, int* code, const std::vector<uint8_t>* image = nullptr) {
-    uint8_t* dib = nullptr;
-    *code = host_.LoadPicture(path, &dib, 0, image ? image->data() : nullptr, image ? image->size() : 0);
+    DibBlock dib;
+    *code = host_.LoadPicture(path, dib.out(), 0, image ? image->data() : nullptr, image ? image->size() : 0);
     Picture pic;
     if (*code < 0) {
-      EXPECT_EQ(dib, nullptr);
+      EXPECT_EQ(dib.get(), nullptr);
       return pic;
     }
-    EXPECT_GE(size_t(*code), DibPackedSize(*DibHead(dib)));
-    uint8_t* dib24 = DibConvertTo24(dib, size_t(*code));
-    if (dib24) pic = PictureOfDib(dib24);
-    DibFree(dib24);
-    DibFree(dib);
+    EXPECT_GE(size_t(*code), DibPackedSize(*DibHead(dib.get())));
+    const DibBlock dib24(DibConvertTo24(dib.get(), size_t(*code)));
+    if (dib24) pic = PictureOfDib(dib24.get());
     return pic;
   }
 
@@ -378,21 +377,19 @@ TEST_F(SpiHostTest, UnusualButSoundPluginPicturesArrivePlain) {
        40 + 12 * 2},
   };
   for (const Case& c : cases) {
-    uint8_t* dib = nullptr;
+    DibBlock dib;
     const int size = host_.LoadPicture(Write(std::string(c.fault) + ".liar", Text(std::string("LIAR:") + c.fault)),
-                                       &dib);
+                                       dib.out());
     ASSERT_EQ(size, c.size) << c.fault;
-    EXPECT_EQ(DibHead(dib)->size, 40u);
-    EXPECT_EQ(DibHead(dib)->clrUsed, 0u);
-    EXPECT_EQ(DibPackedSize(*DibHead(dib)), uint64_t(size)) << c.fault;
-    uint8_t* dib24 = DibConvertTo24(dib, size_t(size));
-    ASSERT_NE(dib24, nullptr) << c.fault;
-    const Picture pic = PictureOfDib(dib24);
+    EXPECT_EQ(DibHead(dib.get())->size, 40u);
+    EXPECT_EQ(DibHead(dib.get())->clrUsed, 0u);
+    EXPECT_EQ(DibPackedSize(*DibHead(dib.get())), uint64_t(size)) << c.fault;
+    const DibBlock dib24(DibConvertTo24(dib.get(), size_t(size)));
+    ASSERT_TRUE(dib24) << c.fault;
+    const Picture pic = PictureOfDib(dib24.get());
     EXPECT_EQ(pic.width, c.width);
     EXPECT_EQ(pic.height, c.height);
     EXPECT_EQ(pic.pixels, c.pixels) << c.fault;
-    DibFree(dib24);
-    DibFree(dib);
   }
 }
 

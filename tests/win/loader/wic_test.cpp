@@ -14,6 +14,7 @@
 #include "browser/folder_list_dlg.h"
 #include "formats/jpeg_io.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "loader/spi_host_win.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/process_win.h"
@@ -129,9 +130,8 @@ std::vector<Fixture> Fixtures() {
 }
 
 struct Loaded {
-  uint8_t* dib = nullptr;
+  DibBlock dib;
   int result = 0;
-  ~Loaded() { DibFree(dib); }
 };
 
 fs::path ExeFolder() {
@@ -158,19 +158,19 @@ TEST_F(WicTest, GifTiffAndIcoLoadFromFileAndMemory) {
     const fs::path path = Write(f.name, f.bytes);
     EXPECT_GE(host_.ClassifyFile(path), 0) << "a picture for the browsers";
     Loaded file;
-    file.result = host_.LoadPicture(path, &file.dib);
+    file.result = host_.LoadPicture(path, file.dib.out());
     ASSERT_GT(file.result, 0) << file.result;
-    EXPECT_TRUE(DibIsCanonical24(file.dib));
-    EXPECT_EQ(uint64_t(file.result), DibPackedSize(*DibHead(file.dib)));
-    EXPECT_EQ(PictureOfDib(file.dib).pixels, f.picture.pixels);
+    EXPECT_TRUE(DibIsCanonical24(file.dib.get()));
+    EXPECT_EQ(uint64_t(file.result), DibPackedSize(*DibHead(file.dib.get())));
+    EXPECT_EQ(PictureOfDib(file.dib.get()).pixels, f.picture.pixels);
     EXPECT_EQ(host_.LastAspect().x, 1);
     EXPECT_EQ(host_.LastAspect().y, 1);
 
     // An archive member in memory: the path names nothing on disk.
     Loaded mem;
-    mem.result = host_.LoadPicture(dir_.path() / "member" / f.name, &mem.dib, 0, f.bytes.data(), f.bytes.size());
+    mem.result = host_.LoadPicture(dir_.path() / "member" / f.name, mem.dib.out(), 0, f.bytes.data(), f.bytes.size());
     ASSERT_GT(mem.result, 0) << mem.result;
-    EXPECT_EQ(PictureOfDib(mem.dib).pixels, f.picture.pixels);
+    EXPECT_EQ(PictureOfDib(mem.dib.get()).pixels, f.picture.pixels);
   }
 }
 
@@ -184,11 +184,11 @@ TEST_F(WicTest, BrokenGifIsRefusedCleanly) {
   for (size_t i = 0; i < broken.size(); ++i) {
     SCOPED_TRACE(i);
     const fs::path path = Write("broken.gif", broken[i]);
-    Loaded got;
-    got.dib = reinterpret_cast<uint8_t*>(&got);  // must be cleared
-    got.result = host_.LoadPicture(path, &got.dib);
-    EXPECT_LT(got.result, 0);
-    EXPECT_EQ(got.dib, nullptr);
+    // A raw pointer: the stale value must be cleared, never freed.
+    int stale = 0;
+    uint8_t* dib = reinterpret_cast<uint8_t*>(&stale);
+    EXPECT_LT(host_.LoadPicture(path, &dib), 0);
+    EXPECT_EQ(dib, nullptr);
   }
   EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
 }
@@ -198,16 +198,16 @@ TEST_F(WicTest, SwitchedOffTheWindowsDecoderTakesNothing) {
   CSpiHost host;  // reads the switch when it is made
   const fs::path path = Write("one.gif", Fixtures()[0].bytes);
   Loaded got;
-  got.result = host.LoadPicture(path, &got.dib);
+  got.result = host.LoadPicture(path, got.dib.out());
   EXPECT_EQ(got.result, kLoadNoReader);
-  EXPECT_EQ(got.dib, nullptr);
+  EXPECT_EQ(got.dib.get(), nullptr);
   EXPECT_LT(host.ClassifyFile(path), 0);
 }
 
 TEST_F(WicTest, UnknownBytesStillFindNoReader) {
   const fs::path path = Write("noise.dat", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
   Loaded got;
-  got.result = host_.LoadPicture(path, &got.dib);
+  got.result = host_.LoadPicture(path, got.dib.out());
   EXPECT_EQ(got.result, kLoadNoReader);
   EXPECT_EQ(host_.ClassifyFile(path), kClassNoPicture);
 }
@@ -244,10 +244,9 @@ TEST_F(WicTest, DecodeToolReadsThemAndTurnsPhotos) {
   // A 16 x 8 photo stored lying down (8 x 16) with orientation 6.
   const fs::path stored = dir_.path() / "stored.jpg";
   {
-    uint8_t* dib = DibCreate24(8, 16);
-    ASSERT_NE(dib, nullptr);
-    ASSERT_TRUE(WriteJpegFile(dib, stored, 90));
-    DibFree(dib);
+    const DibBlock dib(DibCreate24(8, 16));
+    ASSERT_TRUE(dib);
+    ASSERT_TRUE(WriteJpegFile(dib.get(), stored, 90));
   }
   const Bytes jpeg = ReadFileBytes(stored.u8string());
   Bytes exif = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0,
