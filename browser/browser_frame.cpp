@@ -3,10 +3,15 @@
 #include <shellapi.h>
 #include <utility>
 
+#include <atomic>
+#include <mutex>
+
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
+#include "ui/job_runner.h"
 #include "ui/message_box.h"
+#include "ui/parallel.h"
 #include "ui/raise.h"
 #include "ui/wait_cursor.h"
 
@@ -205,19 +210,7 @@ bool CBrowserFrame::RunBuild() {
     HWND list = ListView();
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     SendMessageW(list, LVM_SETBKCOLOR, 0, ListBackground());
-    ok = true;
-    for (int i = 0; i < n; ++i) {
-      SetBar(upper, PBM_SETPOS, WPARAM(i), 0);
-      if (progress) progress->SetItemName(EntryName(i));
-      PumpMessages();
-      // The window may have been closed by what the pump dispatched.
-      if (!hwnd() || (progress && progress->Interrupted())) break;
-      ++visited;
-      if (!ListEntry(i)) {
-        ok = false;
-        break;
-      }
-    }
+    ok = ListEntries(n, upper, progress.get(), &visited);
     if (ok && hwnd() && reportMode_) {
       const int columns = int(Columns().size());
       for (int c = 0; c < columns; ++c) SendMessageW(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
@@ -238,13 +231,97 @@ bool CBrowserFrame::RunBuild() {
   return ok;
 }
 
-int CBrowserFrame::AddThumbnail(uint8_t* dib, size_t bytes) {
+bool CBrowserFrame::ListEntries(int n, HWND upper, ThumbProgress* progress, int* visited) {
+  // Thumbnails are worth workers; a table or the picture icon is not.
+  if (!reportMode_ && ScreenThumbnails()) return ListEntriesInParallel(n, upper, progress, visited);
+  for (int i = 0; i < n; ++i) {
+    SetBar(upper, PBM_SETPOS, WPARAM(i), 0);
+    if (progress) progress->SetItemName(EntryName(i));
+    PumpMessages();
+    // The window may have been closed by what the pump dispatched.
+    if (!hwnd() || (progress && progress->Interrupted())) break;
+    ++*visited;
+    if (!ListEntry(i)) return false;
+  }
+  return true;
+}
+
+// The pictures are decoded and reduced by one worker per core while this
+// thread keeps reading messages (the interrupt button among them); each
+// entry is listed here in the listing's order as soon as it and every entry
+// before it are ready, with the same steps, names and interrupt checks as
+// one by one.
+bool CBrowserFrame::ListEntriesInParallel(int n, HWND upper, ThumbProgress* progress, int* visited) {
+  const int workers = ui::WorkersFor(n, ui::CoreCount());
+  std::vector<std::unique_ptr<ThumbCanvas>> canvases;
+  for (int w = 0; w < workers; ++w) {
+    auto canvas = std::make_unique<ThumbCanvas>();
+    if (!canvas->Prepare(edge_, canvas_.rule)) {
+      ui::Warn(hwnd(), L"确保图像列表传送用缓冲区失败。");
+      return false;
+    }
+    canvases.push_back(std::move(canvas));
+  }
+  std::mutex canvasMutex;
+  std::vector<PreparedEntry> prepared(size_t(n > 0 ? n : 0));
+  std::atomic<bool> stop{false};
+  bool ok = true;
+  ui::RunJob(hwnd(), [&](ui::JobContext& job) {
+    ui::InOrderDelivery order(n, [&](int i) {
+      job.Post([&, i] {
+        if (stop.load()) return;
+        SetBar(upper, PBM_SETPOS, WPARAM(i), 0);
+        if (progress) progress->SetItemName(EntryName(i));
+        if (!hwnd() || (progress && progress->Interrupted())) {
+          stop.store(true);
+          return;
+        }
+        ++*visited;
+        if (!ListPrepared(i, prepared[size_t(i)])) {
+          ok = false;
+          stop.store(true);
+        }
+        prepared[size_t(i)] = PreparedEntry();
+      });
+    });
+    ui::ForEachParallel(
+        n, workers,
+        [&](int i) {
+          const ui::JobThreadScope scope(&job);
+          std::unique_ptr<ThumbCanvas> canvas;
+          {
+            std::lock_guard<std::mutex> lock(canvasMutex);
+            canvas = std::move(canvases.back());
+            canvases.pop_back();
+          }
+          PrepareEntry(i, *canvas, &prepared[size_t(i)]);
+          {
+            std::lock_guard<std::mutex> lock(canvasMutex);
+            canvases.push_back(std::move(canvas));
+          }
+          order.Done(i);
+        },
+        [&] { return stop.load(); });
+  });
+  return ok;
+}
+
+ThumbReport CBrowserFrame::Report() const {
   ThumbReport report;
   report.lowerBar = progress_ ? progress_->LowerBar() : nullptr;
   report.previewBox = progress_ ? progress_->PictureBox() : nullptr;
   report.owner = hwnd();
-  if (!MakeThumbnail(dib, bytes, canvas_, report, &pixels_) || !bitmap_ || !imageList_) return -1;
-  if (!SetBitmapBits(bitmap_, DWORD(pixels_.size()), pixels_.data())) return -1;
+  return report;
+}
+
+int CBrowserFrame::AddThumbnail(uint8_t* dib, size_t bytes) {
+  if (!MakeThumbnail(dib, bytes, canvas_, Report(), &pixels_)) return -1;
+  return AddThumbnailBits(pixels_);
+}
+
+int CBrowserFrame::AddThumbnailBits(const std::vector<uint8_t>& pixels) {
+  if (!bitmap_ || !imageList_) return -1;
+  if (!SetBitmapBits(bitmap_, DWORD(pixels.size()), pixels.data())) return -1;
   const int index = ImageList_Add(imageList_, bitmap_, nullptr);
   if (index < 0) return -1;
   nextImage_ = index + 1;

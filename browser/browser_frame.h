@@ -67,6 +67,18 @@ class CBrowserFrame : public ui::Dialog {
   // Lists one entry (may call AddThumbnail and InsertItem). False fails the
   // whole build.
   virtual bool ListEntry(int index) = 0;
+  // An entry's decoding done ahead on a worker thread (one per core) while
+  // the listing goes on in order on the user-interface thread.
+  struct PreparedEntry {
+    enum Kind { kNotPrepared, kLeftOut, kArchive, kThumbnail } kind = kNotPrepared;
+    std::vector<uint8_t> pixels;  // kThumbnail: the image-list entry's bits
+  };
+  // Runs on a worker thread: touches no window and no state but `canvas`
+  // (the worker's own) and `out`. Entries left kNotPrepared are listed by
+  // ListEntry.
+  virtual void PrepareEntry(int /*index*/, ThumbCanvas& /*canvas*/, PreparedEntry* /*out*/) {}
+  // Lists entry `index` from what PrepareEntry made; same result as ListEntry.
+  virtual bool ListPrepared(int index, const PreparedEntry& /*entry*/) { return ListEntry(index); }
   virtual std::vector<StdIcon> StandardIcons() const = 0;
   virtual std::vector<ReportColumn> Columns() const = 0;
   // Acts on list item `item`.
@@ -91,6 +103,10 @@ class CBrowserFrame : public ui::Dialog {
   // Makes a thumbnail of a loaded picture (taken over) and appends it to
   // the image list; its image index, or -1.
   int AddThumbnail(uint8_t* dib, size_t bytes);
+  // The same for bits MakeThumbnail made.
+  int AddThumbnailBits(const std::vector<uint8_t>& pixels);
+  // The progress window's lower bar and preview box, or null.
+  ThumbReport Report() const;
   bool ScreenThumbnails() const { return canvas_.rule.thumbnails; }
   CSpiHost* Host() const { return host_; }
   // True when the owner's browsers must refuse requests now.
@@ -111,6 +127,8 @@ class CBrowserFrame : public ui::Dialog {
   void SetUpReportColumns();
   bool PrepareImageList();
   void PumpMessages();
+  bool ListEntries(int n, HWND upper, ThumbProgress* progress, int* visited);
+  bool ListEntriesInParallel(int n, HWND upper, ThumbProgress* progress, int* visited);
   void RestorePlacement();
   void SavePlacement();
 

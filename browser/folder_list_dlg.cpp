@@ -1,5 +1,7 @@
 #include "browser/folder_list_dlg.h"
 
+#include <mutex>
+
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "loader/spi_host_win.h"
@@ -133,6 +135,53 @@ bool CFolderListDlg::ListEntry(int index) {
   }
   const int image = AddThumbnail(dib.release(), size_t(code));
   if (image >= 0) InsertItem(e.name, image, data);
+  return true;
+}
+
+namespace {
+// Plug-ins were never made for threads: the window's host reads one picture
+// at a time; the built-in readers run side by side.
+std::mutex g_hostMutex;
+}  // namespace
+
+void CFolderListDlg::PrepareEntry(int index, browser::ThumbCanvas& canvas, PreparedEntry* out) {
+  const DirEntry& e = table_.entries[size_t(index)];
+  if (ReportMode() || e.type != browser::kDirFile) return;
+  uint8_t* dib = nullptr;
+  int code = 0;
+  if (Host()) {
+    std::lock_guard<std::mutex> lock(g_hostMutex);
+    code = Host()->LoadPicture(e.path, &dib, ThumbEdge());
+  } else {
+    code = LoadPicture(e.path, &dib, ThumbEdge(), nullptr, 0, nullptr, nullptr);
+  }
+  if (code == kLoadIsArchive) {
+    out->kind = PreparedEntry::kArchive;
+    return;
+  }
+  // Not a picture this program reads, or no thumbnail of it: left out.
+  out->kind = code >= 0 && MakeThumbnail(dib, size_t(code), canvas, Report(), &out->pixels)
+                  ? PreparedEntry::kThumbnail
+                  : PreparedEntry::kLeftOut;
+}
+
+bool CFolderListDlg::ListPrepared(int index, const PreparedEntry& entry) {
+  DirEntry& e = table_.entries[size_t(index)];
+  const LPARAM data = reinterpret_cast<LPARAM>(&e);
+  switch (entry.kind) {
+    case PreparedEntry::kNotPrepared:
+      return ListEntry(index);
+    case PreparedEntry::kArchive:
+      InsertItem(e.name, kImgArchive, data);
+      return true;
+    case PreparedEntry::kThumbnail: {
+      const int image = AddThumbnailBits(entry.pixels);
+      if (image >= 0) InsertItem(e.name, image, data);
+      return true;
+    }
+    case PreparedEntry::kLeftOut:
+      return true;
+  }
   return true;
 }
 

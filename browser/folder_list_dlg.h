@@ -34,6 +34,8 @@ class CFolderListDlg : public browser::CBrowserFrame {
   int CollectEntries() override;
   std::wstring EntryName(int index) const override { return table_.entries[size_t(index)].name; }
   bool ListEntry(int index) override;
+  void PrepareEntry(int index, browser::ThumbCanvas& canvas, PreparedEntry* out) override;
+  bool ListPrepared(int index, const PreparedEntry& entry) override;
   std::vector<browser::StdIcon> StandardIcons() const override;
   std::vector<browser::ReportColumn> Columns() const override;
   void Activate(int item) override;

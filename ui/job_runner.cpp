@@ -19,6 +19,7 @@ constexpr UINT kJobEnded = WM_APP + 3;
 constexpr wchar_t kNotifyClass[] = L"PsJobRunnerNotify";
 
 int runningJobs = 0;
+thread_local JobContext* currentJob = nullptr;
 std::mutex hookMutex;
 std::function<void(HWND)> startHook;
 
@@ -75,6 +76,7 @@ class JobRun {
     HWND notify = notify_;
     JobContext* context = context_.get();
     std::thread worker([&job, notify, context] {
+      const JobThreadScope scope(context);
       RunStartHook(context->Window());
       job(*context);
       PostMessageW(notify, kJobEnded, 0, 0);
@@ -136,10 +138,13 @@ class JobRun {
       if (IsWindow(w) && IsWindowEnabled(w)) EnableWindow(w, FALSE);
   }
 
+  // The refused windows, and any other the caller disabled for the job (the
+  // system gives a disabled window no input; only posted input could reach
+  // one).
   bool Refused(HWND target) const {
     if (!target) return false;
     HWND root = GetAncestor(target, GA_ROOT);
-    return std::find(refused_.begin(), refused_.end(), root) != refused_.end();
+    return std::find(refused_.begin(), refused_.end(), root) != refused_.end() || !IsWindowEnabled(root);
   }
 
   void ReadMessagesUntilEnd() {
@@ -239,6 +244,11 @@ void RunJob(HWND window, const std::function<void(JobContext&)>& job, const JobO
 }
 
 bool JobRunning() { return runningJobs > 0; }
+
+JobContext* CurrentJob() { return currentJob; }
+
+JobThreadScope::JobThreadScope(JobContext* job) : previous_(currentJob) { currentJob = job; }
+JobThreadScope::~JobThreadScope() { currentJob = previous_; }
 
 void SetJobStartHookForTesting(std::function<void(HWND window)> hook) {
   std::lock_guard<std::mutex> lock(hookMutex);

@@ -75,6 +75,25 @@ void RunJob(HWND window, const std::function<void(JobContext&)>& job, const JobO
 // True while a job of this thread runs (for busy rules and tests).
 bool JobRunning();
 
+// The job the calling thread works for, or null on any other thread (the
+// user-interface thread among them). Message boxes asked for on a job's
+// thread are shown by the user-interface thread through it (ui/message_box.h),
+// so code that warns need not know where it runs.
+JobContext* CurrentJob();
+
+// Makes `job` the calling thread's job for its lifetime: the helpers of a
+// job (ui/parallel.h workers) take their job's context with this.
+class JobThreadScope {
+ public:
+  explicit JobThreadScope(JobContext* job);
+  ~JobThreadScope();
+  JobThreadScope(const JobThreadScope&) = delete;
+  JobThreadScope& operator=(const JobThreadScope&) = delete;
+
+ private:
+  JobContext* previous_;
+};
+
 // Called on the worker thread before every job, with the working window:
 // tests hold a job open there while they look at the windows. None removes it.
 void SetJobStartHookForTesting(std::function<void(HWND window)> hook);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ui/job_runner.h"
+
 namespace ui {
 namespace {
 MessageBoxHook& Hook() {
@@ -25,6 +27,14 @@ std::wstring WidenLines(const std::wstring& text) {
 }
 
 int ShowMessage(HWND owner, const std::wstring& text, UINT type, const wchar_t* caption) {
+  // A box is a window of the thread that shows it: a job's thread hands it to
+  // the user-interface thread and waits for the answer, so the box is owned,
+  // modal and answered there as if the work had run on that thread.
+  if (JobContext* job = CurrentJob()) {
+    int answer = 0;
+    job->Call([&] { answer = ShowMessage(owner, text, type, caption); });
+    return answer;
+  }
   if (Hook()) return Hook()(MessageBoxCall{owner, text, caption, type});
   return MessageBoxW(owner, WidenLines(text).c_str(), caption, type);
 }

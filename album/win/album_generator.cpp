@@ -18,9 +18,11 @@
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "image/progress_win.h"
+#include "image/resize.h"
 #include "loader/spi_host_win.h"
 #include "settings/setting_io_win.h"
 #include "ui/gdi.h"
+#include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/wait_cursor.h"
@@ -109,6 +111,7 @@ class Generation {
   bool MonitorWallpaperPicture(const WallpaperInfo& info, const ScreenRect& slice, CDib* picture,
                                std::wstring* loadedPath, bool* advanced);
   void DrawPanels();
+  void ResizeKept(CImagePanelDlg& p);
   bool ReadBack();
   GenerateResult WriteAndApply();
   void ReleaseDrawing();
@@ -190,7 +193,16 @@ GenerationReport Generation::Run() {
   SendMessageW(progress_->UpperBar(), PBM_SETRANGE, 0, MAKELPARAM(0, range_));
   SetStep(0);
 
-  report.result = Compose() ? WriteAndApply() : GenerateResult::kFailed;
+  {
+    // Compositing and writing run off this thread, so that the editor keeps
+    // answering; it refuses input, and the panels take none and are only
+    // read meanwhile.
+    PanelInputOff off(panels_, count_);
+    ui::RunJob(editor_, [&](ui::JobContext&) {
+      report.result = Compose() ? WriteAndApply() : GenerateResult::kFailed;
+      ReleaseDrawing();
+    });
+  }
   report.upperRange = range_;
   report.upperPos = step_;
   report.albumPath = albumPath_;
@@ -326,7 +338,7 @@ void Generation::DrawPanels() {
     CImagePanelDlg& p = *panels_[slot];
     // Interpolated once, at the final size; the panel keeps the result. When
     // that fails the picture is stretched as it is.
-    if (graphHokan_) p.picture.Resize(p.curW, p.curH, LowerBar());
+    if (graphHokan_) ResizeKept(p);
     PanelPlacement placement;
     placement.dib = p.picture.GetDib();
     placement.x = p.posX - virtual_.left;
@@ -384,8 +396,23 @@ GenerateResult Generation::WriteAndApply() {
   if (!SetAlbumAsWallpaper(written)) return Fail(L"生成墙纸文件失败。");
   Label(L"生成墙纸完成");
   Advance();
-  progress_.reset();
   return GenerateResult::kDone;
+}
+
+// The panel's picture at its final size. The panel paints from its picture
+// on the user-interface thread while this runs: the copy is made aside and
+// handed over there.
+void Generation::ResizeKept(CImagePanelDlg& p) {
+  ProgressBarSink sink(LowerBar());
+  uint8_t* resized = nullptr;
+  if (DibResize(p.picture.GetDib(), p.curW, p.curH, LowerBar() ? &sink : nullptr, &resized) !=
+      ResizeResult::kResized)
+    return;
+  const auto keep = [&] { p.picture.ReplaceWorking(resized); };
+  if (ui::JobContext* job = ui::CurrentJob())
+    job->Call(keep);
+  else
+    keep();
 }
 
 void Generation::ReleaseDrawing() {

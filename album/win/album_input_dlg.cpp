@@ -3,8 +3,11 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cwchar>
+#include <mutex>
 
 #include "album/compose.h"
 #include "album/win/back_set_dlg.h"
@@ -13,7 +16,9 @@
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
 #include "ui/dpi.h"
+#include "ui/job_runner.h"
 #include "ui/message_box.h"
+#include "ui/parallel.h"
 #include "ui/progress_dlg.h"
 #include "ui/raise.h"
 #include "ui/wait_cursor.h"
@@ -220,7 +225,9 @@ int CAlbumInputDlg::OpenBrowserCount() const {
   return n;
 }
 
-bool CAlbumInputDlg::AddPicture(const wchar_t* path) {
+bool CAlbumInputDlg::AddPicture(const wchar_t* path) { return AddPicture(path, nullptr); }
+
+bool CAlbumInputDlg::AddPicture(const wchar_t* path, ReadAhead* ahead) {
   // A path longer than the field would name another file once cut.
   if (!path || !path[0] || std::wcslen(path) >= kPathField) {
     ui::Warn(hwnd(), kNoPath);
@@ -246,10 +253,20 @@ bool CAlbumInputDlg::AddPicture(const wchar_t* path) {
   uint8_t* dib = nullptr;
   int size;
   PixelAspect aspect;
-  {
+  if (ahead && ahead->done) {
+    size = ahead->size;
+    dib = ahead->dib;
+    aspect = ahead->aspect;
+    ahead->dib = nullptr;
+  } else {
+    // Read off this thread, so that the editor keeps answering.
     ui::WaitCursor wait;
-    size = host_.LoadPicture(path, &dib);
-    aspect = host_.LastAspect();
+    ReadAhead read;
+    const std::wstring source = path;
+    ui::RunJob(hwnd(), [&](ui::JobContext&) { ReadPicture(source, &read); });
+    size = read.size;
+    dib = read.dib;
+    aspect = read.aspect;
   }
   if (size == kLoadIsArchive) {
     if (dib) DibFree(dib);
@@ -312,15 +329,93 @@ bool CAlbumInputDlg::OpenBrowser(bool archive, const wchar_t* path) {
   return true;
 }
 
+namespace {
+// Plug-ins were never made for threads: pictures read through them are read
+// one at a time; the built-in readers run side by side.
+std::mutex g_pluginMutex;
+}  // namespace
+
+void CAlbumInputDlg::ReadPicture(const std::wstring& path, ReadAhead* out) {
+  std::unique_lock<std::mutex> lock(g_pluginMutex, std::defer_lock);
+  if (host_.PluginCount() > 0) lock.lock();
+  out->size = ::LoadPicture(path, &out->dib, 0, nullptr, 0, &host_, &out->aspect);
+  if (lock.owns_lock()) lock.unlock();
+  // Made 24-bit here rather than by the panel: the same conversion, off the
+  // user-interface thread. A failed one is left to the panel, as before.
+  if (out->size >= 0 && out->dib && !DibIsCanonical24(out->dib)) {
+    if (uint8_t* converted = DibConvertTo24(out->dib, size_t(out->size))) {
+      DibFree(out->dib);
+      out->dib = converted;
+      out->size = int(DibPackedSize(*DibHead(converted)));
+    }
+  }
+  out->done = true;
+}
+
+// The paths of a drop worth reading ahead: existing files that fit the
+// field, as many as there are free panels (the rest meet the limit's
+// message before anything is read).
+std::vector<size_t> CAlbumInputDlg::PathsToReadAhead(const std::vector<std::wstring>& paths) const {
+  std::vector<size_t> chosen;
+  const size_t free = size_t(kSlots - PanelsInUse());
+  for (size_t k = 0; k < paths.size() && chosen.size() < free; ++k) {
+    const std::wstring& p = paths[k];
+    if (p.empty() || p.size() >= kPathField) continue;
+    const DWORD attributes = GetFileAttributesW(p.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) chosen.push_back(k);
+  }
+  return chosen;
+}
+
+// The pictures of a drop are read by one worker per core while the editor
+// keeps answering; they become panels here, in the drop's order, each as
+// soon as it and everything before it is ready, with the same steps,
+// limits and messages as one by one, and the drop stops at its first
+// failure.
 void CAlbumInputDlg::DropPaths(const std::vector<std::wstring>& paths) {
   ui::WaitCursor wait;
   CProgressDlg progress(L"释放图像处理中", hwnd());
   SendMessageW(progress.Bar(), PBM_SETRANGE, 0, MAKELPARAM(0, paths.size()));
-  for (size_t k = 0; k < paths.size(); ++k) {
-    SendMessageW(progress.Bar(), PBM_SETPOS, WPARAM(k + 1), 0);
-    if (!AddPicture(paths[k].c_str())) break;
-    ui::WaitCursor::Restore();
+  std::vector<ReadAhead> ahead(paths.size());
+  const std::vector<size_t> chosen = PathsToReadAhead(paths);
+  std::atomic<bool> stop{false};
+  size_t next = 0, ready = 0;
+  bool adding = false;
+  // Adds the paths up to `ready`. A folder's browser reads messages while it
+  // builds; a delivery arriving then only moves `ready` on.
+  const auto addReady = [&] {
+    if (adding) return;
+    adding = true;
+    for (; next < ready && !stop.load(); ++next) {
+      SendMessageW(progress.Bar(), PBM_SETPOS, WPARAM(next + 1), 0);
+      if (!AddPicture(paths[next].c_str(), &ahead[next])) stop.store(true);
+      ui::WaitCursor::Restore();
+    }
+    adding = false;
+  };
+  if (!chosen.empty()) {
+    ui::RunJob(hwnd(), [&](ui::JobContext& job) {
+      ui::InOrderDelivery order(int(chosen.size()), [&](int j) {
+        const size_t upTo = chosen[size_t(j)] + 1;
+        job.Post([&, upTo] {
+          ready = std::max(ready, upTo);
+          addReady();
+        });
+      });
+      ui::ForEachParallel(
+          int(chosen.size()), ui::WorkersFor(int(chosen.size()), ui::CoreCount()),
+          [&](int j) {
+            const ui::JobThreadScope scope(&job);
+            ReadPicture(paths[chosen[size_t(j)]], &ahead[chosen[size_t(j)]]);
+            order.Done(j);
+          },
+          [&] { return stop.load(); });
+    });
   }
+  ready = paths.size();
+  addReady();
+  for (ReadAhead& a : ahead)
+    if (a.dib) DibFree(a.dib);
 }
 
 void CAlbumInputDlg::OnDropFiles(HDROP drop) {

@@ -77,6 +77,16 @@ class CAlbumInputDlg : public ui::Dialog, public browser::BrowserOwner, public P
   void OnCommand(int id, int code, HWND control) override;
 
  private:
+  // A picture of a drop read (and made 24-bit) ahead on a worker thread.
+  struct ReadAhead {
+    bool done = false;
+    int size = 0;
+    uint8_t* dib = nullptr;
+    PixelAspect aspect;
+  };
+  bool AddPicture(const wchar_t* path, ReadAhead* ahead);
+  void ReadPicture(const std::wstring& path, ReadAhead* out);
+  std::vector<size_t> PathsToReadAhead(const std::vector<std::wstring>& paths) const;
   bool CreateToolbar();
   void FitToToolbar();
   void LoadPlugins();

@@ -430,7 +430,16 @@ void CCalendarDlg::GenerateCalendarWallpaper() {
     placed.push_back({at, slots_[i]->style});
     inYear.push_back(inYear_[i]);
   }
-  if (!WriteCalendarWallpaper(hwnd(), background_, placed, *holidays_, style_.useWaku == 1)) return;
+  // The generation keeps reading messages: the calendars, windows of their
+  // own, take no drag or key meanwhile.
+  std::vector<HWND> still;
+  for (const auto& slot : slots_)
+    if (slot->InUse() && slot->hwnd() && IsWindowEnabled(slot->hwnd())) still.push_back(slot->hwnd());
+  for (HWND w : still) EnableWindow(w, FALSE);
+  const bool written = WriteCalendarWallpaper(hwnd(), background_, placed, *holidays_, style_.useWaku == 1);
+  for (HWND w : still)
+    if (IsWindow(w)) EnableWindow(w, TRUE);
+  if (!written) return;
   // Kept for the next opening and for the redraw on a new month; the
   // wallpaper is set whether or not that works.
   ProgramPaths paths{};

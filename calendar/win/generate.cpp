@@ -12,6 +12,7 @@
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "image/dib_win.h"
+#include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/wait_cursor.h"
@@ -60,10 +61,31 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
   return out;
 }
 
+namespace {
+
+bool WriteCalendarWallpaperSteps(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
+                                 const HolidayTable& holidays, bool frames, CProgress2Dlg& progress);
+
+}  // namespace
+
 bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
                             const HolidayTable& holidays, bool frames) {
   ui::WaitCursor wait;
   CProgress2Dlg progress(owner);
+  // Composing, writing and applying run off this thread, so that the editor
+  // keeps answering (and refuses input) meanwhile; the background is only
+  // read. The messages are still shown from here (ui/message_box.h).
+  bool done = false;
+  ui::RunJob(owner, [&](ui::JobContext&) {
+    done = WriteCalendarWallpaperSteps(owner, background, calendars, holidays, frames, progress);
+  });
+  return done;
+}
+
+namespace {
+
+bool WriteCalendarWallpaperSteps(HWND owner, CDib& background, const std::vector<PlacedCalendar>& calendars,
+                                 const HolidayTable& holidays, bool frames, CProgress2Dlg& progress) {
   SetWindowTextW(progress.Text(), L"正在准备生成相册");
   SendMessageW(progress.UpperBar(), PBM_SETRANGE, 0, MAKELPARAM(0, int(calendars.size()) + 14));
   int pos = 0;
@@ -117,7 +139,10 @@ bool WriteCalendarWallpaper(HWND owner, CDib& background, const std::vector<Plac
   return true;
 }
 
+}  // namespace
+
 WallpaperApplier SetCalendarWallpaperApplierForTest(WallpaperApplier apply) { return std::exchange(g_apply, apply); }
+
 bool WriteCalendarWallpaperQuietly(CDib& background, const std::vector<PlacedCalendar>& calendars,
                                    const HolidayTable& holidays, bool frames, const std::filesystem::path& file) {
   const DibBlock picture(ComposeCalendarWallpaper(nullptr, background, calendars, holidays, frames));

@@ -20,6 +20,7 @@ class MessageRecorder {
   explicit MessageRecorder(std::deque<int> queued = {}, int standing = IDOK)
       : answers(std::move(queued)), otherwise(standing), hook_([this](const ui::MessageBoxCall& call) {
           calls.push_back(call);
+          threads.push_back(GetCurrentThreadId());
           texts.push_back(call.text);
           if (answer) return answer(call);
           if (answers.empty()) return otherwise;
@@ -33,10 +34,12 @@ class MessageRecorder {
   void Clear() {
     calls.clear();
     texts.clear();
+    threads.clear();
   }
 
   std::vector<ui::MessageBoxCall> calls;
   std::vector<std::wstring> texts;  // the calls' texts, in order
+  std::vector<DWORD> threads;       // the thread that showed each
   std::deque<int> answers;
   int otherwise;
   std::function<int(const ui::MessageBoxCall&)> answer;

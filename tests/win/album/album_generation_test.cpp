@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "album/album_file.h"
@@ -22,6 +23,7 @@
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/installed.h"
+#include "tests/support/job_watch_win.h"
 #include "tests/win/album/album_test_support.h"
 #include "tests/support/shell_desktop_win.h"
 #include "tests/win/desktop/monitor_fixtures.h"
@@ -338,6 +340,64 @@ TEST_F(GenerationTest, InterpolationLeavesThePanelWithItsResampledPicture) {
   ASSERT_EQ(r.result, GenerateResult::kDone);
   EXPECT_EQ(panels_[0]->picture.GetSize().cx, 80);
   EXPECT_EQ(panels_[0]->picture.GetSize().cy, 40);
+}
+
+// Compositing and writing run as a job: a second thread's message to the
+// editor is answered while it runs, the editor and the panels refuse input
+// (a drag sent to a panel moves nothing), a panel repaints from its picture
+// meanwhile, and the album is the same.
+TEST_F(GenerationTest, CompositingRunsWhileTheEditorAnswersAndThePanelsTakeNoInput) {
+  CSettingIO().Write(settings::kGraphHokanFlg, 1);
+  Solid(40, 20, 30, 40, kRed, 1);
+  panels_[0]->SizeToPercent(200);
+  Solid(30, 30, 200, 20, kGreen, 2);
+  RECT before{};
+  GetWindowRect(panels_[0]->hwnd(), &before);
+  int jobs = 0, answered = 0, refused = 0;
+  ui::SetJobStartHookForTesting([&](HWND window) {
+    ++jobs;
+    HWND panel = panels_[0]->hwnd();
+    std::thread asker([&] {
+      DWORD_PTR r = 0;
+      if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &r)) ++answered;
+      if (!IsWindowEnabled(window) && !IsWindowEnabled(panel) && !IsWindowEnabled(panels_[1]->hwnd())) ++refused;
+      PostMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(panel, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 50));
+      PostMessageW(panel, WM_LBUTTONUP, 0, MAKELPARAM(60, 50));
+      InvalidateRect(panel, nullptr, TRUE);
+      if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &r)) ++answered;
+    });
+    asker.join();
+  });
+  const GenerationReport r = Generate(Colour(kBlue));
+  ui::SetJobStartHookForTesting(nullptr);
+  ASSERT_EQ(r.result, GenerateResult::kDone);
+  EXPECT_EQ(jobs, 1);
+  EXPECT_EQ(answered, 2);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(r.upperPos, r.upperRange);
+  RECT after{};
+  GetWindowRect(panels_[0]->hwnd(), &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_TRUE(IsWindowEnabled(editor_));
+  for (auto& p : panels_) EXPECT_TRUE(IsWindowEnabled(p->hwnd()));
+  EXPECT_EQ(panels_[0]->picture.GetSize().cx, 80);
+  const fs::path bmp = root_ / "windows" / "Parlourscape.BMP";
+  CDib check;
+  ASSERT_TRUE(check.LoadBmpFile(bmp, 0, nullptr));
+  EXPECT_EQ(PixelAt(check.GetDib(), 30, 40), kRed);
+  EXPECT_EQ(PixelAt(check.GetDib(), 109, 79), kRed);
+  EXPECT_EQ(PixelAt(check.GetDib(), 110, 40), kBlue);
+  EXPECT_EQ(PixelAt(check.GetDib(), 200, 20), kGreen);
+  EXPECT_TRUE(messages_.texts.empty());
+
+  // A failure inside the job is told once, by this thread.
+  SetGenerationFaultForTest(GenerationFault::kBitsCopy);
+  EXPECT_EQ(Generate(Colour(kBlue)).result, GenerateResult::kFailed);
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(messages_.texts[0], L"读取位图失败。");
+  EXPECT_EQ(messages_.threads[0], GetCurrentThreadId());
 }
 
 TEST_F(GenerationTest, ModeTwoStepsFollowWhatTheWallpaperHas) {

@@ -23,12 +23,14 @@
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/installed.h"
+#include "tests/support/job_watch_win.h"
 #include "tests/win/app/tray_frame.h"
 #include "tests/win/album/album_test_support.h"
 #include "tests/support/pump_win.h"
 #include "tests/support/shell_desktop_win.h"
 #include "ui/app.h"
 #include "ui/dpi.h"
+#include "ui/parallel.h"
 
 namespace {
 
@@ -177,6 +179,87 @@ TEST_F(EditorTest, PicturesBecomePanelsUpToTwentyThenTheLimitMessage) {
   EXPECT_EQ(messages_.texts[0], L"超过了最大显示张数。\n最大显示张数为 20 张。");
   EXPECT_EQ(std::wstring(editor_->Panel(19).path), files[19]);
   EXPECT_EQ(editor_->Panel(19).curW, 39);
+}
+
+// A drop is read by one worker per core while the editor keeps answering and
+// refuses input; the panels come in the drop's order with the pictures of a
+// run with one worker (24-bit, top-down and 16-bit files alike), and the
+// limit's message stays the same.
+TEST_F(EditorTest, ADropIsReadByWorkersAndBecomesPanelsInOrderWhileTheEditorAnswers) {
+  std::vector<std::wstring> files;
+  for (int i = 0; i < 22; ++i) {
+    const ::Picture pic = RandomPicture(30 + 7 * i, 20 + 3 * (i % 5), uint32_t(100 + i));
+    const BmpSpec spec = i % 3 == 0 ? EncodeUncompressed(pic, 24) : i % 3 == 1 ? EncodeUncompressed(pic, 24, true)
+                                                                                 : Encode16(pic);
+    const fs::path file = root_ / "pictures" / ("p" + std::to_string(i) + ".bmp");
+    WriteFileBytes(file.string(), BmpFileBytes(spec));
+    files.push_back(file.wstring());
+  }
+  struct Run {
+    std::vector<std::wstring> paths;
+    std::vector<std::vector<uint8_t>> pictures;
+    std::vector<std::wstring> messages;
+  };
+  const auto drop = [&](int cores) {
+    Open();
+    messages_.texts.clear();
+    ui::SetCoreCountForTesting(cores);
+    JobWatch watch;
+    editor_->DropPaths(files);
+    ui::SetCoreCountForTesting(0);
+    EXPECT_EQ(watch.jobs.load(), 1);
+    EXPECT_EQ(watch.answered.load(), 1);
+    EXPECT_EQ(watch.refusing.load(), 1);
+    EXPECT_TRUE(IsWindowEnabled(editor_->hwnd()));
+    Run run;
+    for (int i = 0; i < CAlbumInputDlg::kSlots; ++i) {
+      const CImagePanelDlg& p = editor_->Panel(i);
+      run.paths.push_back(p.path);
+      const uint8_t* dib = const_cast<CImagePanelDlg&>(p).picture.GetDib();
+      run.pictures.emplace_back(dib, dib + (dib ? DibPackedSize(*DibHead(dib)) : 0));
+    }
+    run.messages = messages_.texts;
+    editor_.reset();
+    return run;
+  };
+  const Run one = drop(1);
+  ASSERT_EQ(one.paths.size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(one.paths[size_t(i)], files[size_t(i)]);
+  EXPECT_EQ(one.messages, std::vector<std::wstring>{L"超过了最大显示张数。\n最大显示张数为 20 张。"});
+  for (int cores : {2, 4}) {
+    SCOPED_TRACE(cores);
+    const Run many = drop(cores);
+    EXPECT_EQ(many.paths, one.paths);
+    EXPECT_TRUE(many.pictures == one.pictures);
+    EXPECT_EQ(many.messages, one.messages);
+  }
+}
+
+// A picture that cannot be read stops the drop there, however many workers
+// read ahead: the pictures before it are panels, none after it, and its
+// message is shown once, by this thread.
+TEST_F(EditorTest, AnUnreadablePictureStopsAParallelDropWithOneMessage) {
+  const std::wstring junk = (root_ / "pictures" / "junk.bmp").wstring();
+  WriteFileBytes(fs::path(junk).string(), std::vector<uint8_t>(64, 0x11));
+  const std::vector<std::wstring> files = {Picture(L"a.bmp"), Picture(L"b.bmp"), junk, Picture(L"c.bmp"),
+                                           Picture(L"d.bmp")};
+  std::vector<std::wstring> first;
+  for (int cores : {1, 4}) {
+    SCOPED_TRACE(cores);
+    Open();
+    messages_.texts.clear();
+    messages_.threads.clear();
+    ui::SetCoreCountForTesting(cores);
+    editor_->DropPaths(files);
+    ui::SetCoreCountForTesting(0);
+    EXPECT_EQ(editor_->PanelsInUse(), 2);
+    EXPECT_EQ(std::wstring(editor_->Panel(1).path), files[1]);
+    ASSERT_EQ(messages_.texts.size(), 1u);
+    EXPECT_EQ(messages_.threads[0], GetCurrentThreadId());
+    if (first.empty()) first = messages_.texts;
+    EXPECT_EQ(messages_.texts, first);
+    editor_.reset();
+  }
 }
 
 TEST_F(EditorTest, MissingAndTooLongPathsAreRefusedByName) {

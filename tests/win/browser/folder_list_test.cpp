@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/folder_list_dlg.h"
@@ -16,7 +17,9 @@
 #include "res/resource.h"
 #include "settings/setting_keys.h"
 #include "tests/support/installed.h"
+#include "tests/support/job_watch_win.h"
 #include "tests/win/browser/browser_fixtures.h"
+#include "ui/parallel.h"
 
 namespace {
 
@@ -86,6 +89,83 @@ TEST_F(FolderListTest, IconViewListsParentFoldersAndPicturesInOrderWithThumbnail
   EXPECT_EQ(b.at(30, 16), (Rgb{0, 0, 255}));
   EXPECT_EQ(b.at(30, 47), (Rgb{0, 0, 255}));
   EXPECT_EQ(b.at(30, 48), (Rgb{255, 255, 255}));
+}
+
+// The thumbnails are made by one worker per core while the window keeps
+// answering and refuses input; the listing and every thumbnail's bits are
+// those of a run with one worker.
+TEST_F(FolderListTest, ThumbnailsMadeByWorkersAreListedInOrderWhileTheWindowAnswers) {
+  for (int i = 0; i < 12; ++i) {
+    const uint8_t v = uint8_t(20 * i);
+    WriteBmp(dir_.path() / ("p" + std::to_string(10 + i) + ".bmp"),
+             Solid(20 + 13 * i, 90 - 5 * i, Rgb{v, uint8_t(255 - v), uint8_t(7 * i)}));
+  }
+  struct Run {
+    std::vector<std::wstring> labels;
+    std::vector<int> images;
+    std::vector<std::vector<Rgb>> thumbnails;
+  };
+  const auto list = [&](int cores) {
+    ui::SetCoreCountForTesting(cores);
+    JobWatch watch;
+    CFolderListDlg dlg(&owner_, &host_, nullptr);
+    EXPECT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+    ui::SetCoreCountForTesting(0);
+    EXPECT_EQ(watch.jobs.load(), 1);
+    EXPECT_EQ(watch.answered.load(), 1);
+    EXPECT_EQ(watch.refusing.load(), 1);
+    EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));
+    Run run;
+    HWND view = dlg.ListView();
+    run.labels = Labels(view);
+    for (int i = 0; i < ItemCount(view); ++i) {
+      run.images.push_back(ItemImage(view, i));
+      if (ItemImage(view, i) >= 5) run.thumbnails.push_back(ImagePixels(dlg.ImageList(), ItemImage(view, i)).pixels);
+    }
+    return run;
+  };
+  const Run one = list(1);
+  ASSERT_EQ(one.labels.size(), 16u);
+  EXPECT_EQ(one.labels[4], L"p10.bmp");
+  EXPECT_EQ(one.labels[15], L"p21.bmp");
+  EXPECT_EQ(one.thumbnails.size(), 14u);
+  for (int cores : {2, 4}) {
+    SCOPED_TRACE(cores);
+    const Run many = list(cores);
+    EXPECT_EQ(many.labels, one.labels);
+    EXPECT_EQ(many.images, one.images);
+    EXPECT_TRUE(many.thumbnails == one.thumbnails);
+  }
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+// The interrupt button works while the workers run: pressed once the job
+// has started, it stops the listing at the next entry; the next build lists
+// everything.
+TEST_F(FolderListTest, TheInterruptButtonStopsAListingWhoseThumbnailsAreBeingMade) {
+  CFolderListDlg dlg(&owner_, &host_, nullptr);
+  int pressed = 0;
+  ui::SetJobStartHookForTesting([&](HWND window) {
+    std::thread presser([&] {
+      // The progress window is the one the browser owns with the interrupt button.
+      for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        HWND button = GetDlgItem(w, IDC_THUMB_INTERRUPT);
+        if (GetWindow(w, GW_OWNER) != GetAncestor(window, GA_ROOT) || !button) continue;
+        DWORD_PTR r = 0;
+        if (SendMessageTimeoutW(w, WM_COMMAND, MAKEWPARAM(IDC_THUMB_INTERRUPT, BN_CLICKED), LPARAM(button),
+                                SMTO_NORMAL, 60000, &r))
+          ++pressed;
+      }
+    });
+    presser.join();
+  });
+  ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+  ui::SetJobStartHookForTesting(nullptr);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_TRUE(Labels(dlg.ListView()).empty());
+  EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));
+  ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
+  EXPECT_EQ(Labels(dlg.ListView()), (std::vector<std::wstring>{L"..", L"Sub", L"A.bmp", L"b.jpg"}));
 }
 
 TEST_F(FolderListTest, ReportViewIsATableWithoutThumbnails) {

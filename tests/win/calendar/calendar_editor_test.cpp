@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calendar/arrange.h"
@@ -19,6 +20,7 @@
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/installed.h"
+#include "tests/support/job_watch_win.h"
 #include "tests/support/message_recorder_win.h"
 #include "tests/support/pump_win.h"
 #include "tests/support/registry_win.h"
@@ -399,6 +401,66 @@ TEST_F(CalendarEditorTest, AWallpaperTheSystemRefusesIsReportedAsNotSet) {
   EXPECT_TRUE(std::filesystem::exists(wdir + L"\\Parlourscape.BMP")) << "the file was made";
   EXPECT_NE(editor_->hwnd(), nullptr);
   EXPECT_EQ(editor_->OpenCount(), 1);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// Generation runs as a job: the editor answers a second thread meanwhile,
+// and neither the editor nor its calendars take input; the failure's message
+// comes once, from this thread.
+TEST_F(CalendarEditorTest, GenerationKeepsTheEditorAnsweringAndItsCalendarsStill) {
+  testkit::WallpaperGuard wallpaper;
+  const std::string dir = TempDir("calendar_generate_job");
+  const std::wstring wdir = std::filesystem::path(dir).wstring();
+  PathCandidates candidates{wdir, wdir, wdir};
+  testkit::Installed<SetPathCandidatesForTest> paths{&candidates};
+  testkit::Installed<SetCalendarWallpaperApplierForTest> refusing{[](const wchar_t*, int) { return false; }};
+  Add(4);
+  Add(5);
+  editor_->moveTogether = 1;
+  const RECT before = Rect(0);
+  messages_.otherwise = IDYES;
+  bool panelsRefused = false;
+  {
+    JobWatch watch;
+    // After the watch's own hook: a drag and a key sent to a calendar while
+    // the job is held.
+    const auto held = [&](HWND window) {
+      HWND panel = editor_->Slot(0).hwnd();
+      panelsRefused = !IsWindowEnabled(panel) && !IsWindowEnabled(editor_->Slot(1).hwnd());
+      PostMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(panel, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 30));
+      PostMessageW(panel, WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+      PostMessageW(panel, WM_KEYDOWN, VK_RIGHT, 0);
+      PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    };
+    ui::SetJobStartHookForTesting([&](HWND window) {
+      watch.jobs++;
+      std::thread asker([&] {
+        DWORD_PTR r = 0;
+        if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &r)) watch.answered++;
+        if (!IsWindowEnabled(window)) watch.refusing++;
+        held(window);
+      });
+      asker.join();
+    });
+    editor_->RunCommand(ID_CAL_GENERATE);
+    EXPECT_EQ(watch.jobs.load(), 1);
+    EXPECT_EQ(watch.answered.load(), 1);
+    EXPECT_EQ(watch.refusing.load(), 1);
+  }
+  Pump();
+  refusing.Restore();
+  EXPECT_TRUE(panelsRefused);
+  ASSERT_EQ(messages_.texts.size(), 2u);  // the question, then the failure
+  EXPECT_EQ(messages_.texts.back(), L"无法设置墙纸。");
+  EXPECT_EQ(messages_.threads.back(), GetCurrentThreadId());
+  ASSERT_NE(editor_->hwnd(), nullptr);
+  EXPECT_EQ(Rect(0).left, before.left);
+  EXPECT_EQ(Rect(0).top, before.top);
+  EXPECT_TRUE(IsWindowEnabled(editor_->hwnd()));
+  EXPECT_TRUE(IsWindowEnabled(editor_->Slot(0).hwnd()));
+  EXPECT_TRUE(IsWindowEnabled(editor_->Slot(1).hwnd()));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

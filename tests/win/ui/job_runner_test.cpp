@@ -186,6 +186,32 @@ TEST(JobRunner, AFailureInsideAJobShowsItsMessageOnceFromTheUserInterfaceThread)
   EXPECT_TRUE(IsWindowEnabled(w.working()));
 }
 
+// Code that warns with ui::Warn or asks with ui::Ask, not knowing it runs in a
+// job (or in a helper thread of one): its boxes are shown by the
+// user-interface thread, one each, and their answers come back.
+TEST(JobRunner, BoxesAskedForOnAJobsThreadsAreShownByTheUserInterfaceThread) {
+  Windows w;
+  BoxRecorder boxes;
+  const DWORD ui = GetCurrentThreadId();
+  int answer = 0;
+  ui::RunJob(w.working(), [&](ui::JobContext& job) {
+    ui::Warn(w.working(), L"读取字体失败。");
+    std::thread helper([&] {
+      const ui::JobThreadScope scope(&job);
+      answer = ui::Ask(w.working(), L"确定吗？");
+    });
+    helper.join();
+  });
+  EXPECT_EQ(ui::CurrentJob(), nullptr);
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(boxes.texts[0], L"读取字体失败。");
+  EXPECT_EQ(boxes.texts[1], L"确定吗？");
+  EXPECT_EQ(boxes.threads[0], ui);
+  EXPECT_EQ(boxes.threads[1], ui);
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_TRUE(IsWindowEnabled(w.working()));
+}
+
 TEST(JobRunner, ProgressIsPostedToTheBarsAndTextsOfTheProgressWindow) {
   Windows w;
   CProgress2Dlg progress(w.working());
