@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ui/app.h"
@@ -250,9 +251,9 @@ JobContext* CurrentJob() { return currentJob; }
 JobThreadScope::JobThreadScope(JobContext* job) : previous_(currentJob) { currentJob = job; }
 JobThreadScope::~JobThreadScope() { currentJob = previous_; }
 
-void SetJobStartHookForTesting(std::function<void(HWND window)> hook) {
+std::function<void(HWND window)> SetJobStartHookForTesting(std::function<void(HWND window)> hook) {
   std::lock_guard<std::mutex> lock(hookMutex);
-  startHook = std::move(hook);
+  return std::exchange(startHook, std::move(hook));
 }
 
 }  // namespace ui

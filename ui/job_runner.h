@@ -96,6 +96,6 @@ class JobThreadScope {
 
 // Called on the worker thread before every job, with the working window:
 // tests hold a job open there while they look at the windows. None removes it.
-void SetJobStartHookForTesting(std::function<void(HWND window)> hook);
+std::function<void(HWND window)> SetJobStartHookForTesting(std::function<void(HWND window)> hook);
 
 }  // namespace ui

@@ -10,14 +10,16 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "ui/job_runner.h"
 
 class JobWatch {
  public:
   JobWatch() {
-    ui::SetJobStartHookForTesting([this](HWND window) {
+    previous_ = ui::SetJobStartHookForTesting([this](HWND window) {
       jobs++;
       std::thread asker([this, window] {
         DWORD_PTR result = 0;
@@ -29,11 +31,16 @@ class JobWatch {
       asker.join();
     });
   }
-  ~JobWatch() { ui::SetJobStartHookForTesting(nullptr); }
+  // Puts back the hook from before, also when a test replaced the watch's
+  // own meanwhile.
+  ~JobWatch() { ui::SetJobStartHookForTesting(std::move(previous_)); }
   JobWatch(const JobWatch&) = delete;
   JobWatch& operator=(const JobWatch&) = delete;
 
   std::atomic<int> jobs{0};
   std::atomic<int> answered{0};
   std::atomic<int> refusing{0};
+
+ private:
+  std::function<void(HWND window)> previous_;
 };

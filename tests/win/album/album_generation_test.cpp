@@ -354,7 +354,7 @@ TEST_F(GenerationTest, CompositingRunsWhileTheEditorAnswersAndThePanelsTakeNoInp
   RECT before{};
   GetWindowRect(panels_[0]->hwnd(), &before);
   int jobs = 0, answered = 0, refused = 0;
-  ui::SetJobStartHookForTesting([&](HWND window) {
+  testkit::Installed<ui::SetJobStartHookForTesting> hook{[&](HWND window) {
     ++jobs;
     HWND panel = panels_[0]->hwnd();
     std::thread asker([&] {
@@ -368,9 +368,9 @@ TEST_F(GenerationTest, CompositingRunsWhileTheEditorAnswersAndThePanelsTakeNoInp
       if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &r)) ++answered;
     });
     asker.join();
-  });
+  }};
   const GenerationReport r = Generate(Colour(kBlue));
-  ui::SetJobStartHookForTesting(nullptr);
+  hook.Restore();
   ASSERT_EQ(r.result, GenerateResult::kDone);
   EXPECT_EQ(jobs, 1);
   EXPECT_EQ(answered, 2);
@@ -393,7 +393,7 @@ TEST_F(GenerationTest, CompositingRunsWhileTheEditorAnswersAndThePanelsTakeNoInp
   EXPECT_TRUE(messages_.texts.empty());
 
   // A failure inside the job is told once, by this thread.
-  SetGenerationFaultForTest(GenerationFault::kBitsCopy);
+  const testkit::Installed<SetGenerationFaultForTest> fault{GenerationFault::kBitsCopy};
   EXPECT_EQ(Generate(Colour(kBlue)).result, GenerateResult::kFailed);
   ASSERT_EQ(messages_.texts.size(), 1u);
   EXPECT_EQ(messages_.texts[0], L"读取位图失败。");

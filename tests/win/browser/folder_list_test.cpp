@@ -145,7 +145,7 @@ TEST_F(FolderListTest, ThumbnailsMadeByWorkersAreListedInOrderWhileTheWindowAnsw
 TEST_F(FolderListTest, TheInterruptButtonStopsAListingWhoseThumbnailsAreBeingMade) {
   CFolderListDlg dlg(&owner_, &host_, nullptr);
   int pressed = 0;
-  ui::SetJobStartHookForTesting([&](HWND window) {
+  testkit::Installed<ui::SetJobStartHookForTesting> hook{[&](HWND window) {
     std::thread presser([&] {
       // The progress window is the one the browser owns with the interrupt button.
       for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
@@ -158,9 +158,9 @@ TEST_F(FolderListTest, TheInterruptButtonStopsAListingWhoseThumbnailsAreBeingMad
       }
     });
     presser.join();
-  });
+  }};
   ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
-  ui::SetJobStartHookForTesting(nullptr);
+  hook.Restore();
   EXPECT_EQ(pressed, 1);
   EXPECT_TRUE(Labels(dlg.ListView()).empty());
   EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));

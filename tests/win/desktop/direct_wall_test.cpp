@@ -320,11 +320,11 @@ TEST_F(DirectWallTest, TheFullPictureIsReadWhileTheWindowKeepsAnsweringAndRefuse
   // A browser's pick that arrives while the picture is read is refused; the
   // first picture stays whole.
   int reads = 0;
-  ui::SetJobStartHookForTesting([&](HWND window) {
+  testkit::Installed<ui::SetJobStartHookForTesting> hook{[&](HWND window) {
     if (++reads == 1) SendMessageW(window, kDirectPickMessage, reinterpret_cast<WPARAM>(second.c_str()), 0);
-  });
+  }};
   EXPECT_TRUE(dlg_->TakePath(first.c_str()));
-  ui::SetJobStartHookForTesting(nullptr);
+  hook.Restore();
   EXPECT_EQ(reads, 1) << "the pick started no second read";
   EXPECT_EQ(dlg_->Picture().GetSize().cx, 10);
   EXPECT_EQ(Lower(dlg_->path()), Lower(WorkFile()));
