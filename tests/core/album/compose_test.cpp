@@ -8,6 +8,7 @@
 #include "album/compose.h"
 #include "image/dib.h"
 #include "image/dib_block.h"
+#include "tests/support/coded_picture.h"
 
 namespace {
 
@@ -16,16 +17,8 @@ using Dib = DibBlock;
 constexpr ColorRef kBlue = MakeRgb(0, 0, 255);
 constexpr ColorRef kWhite = MakeRgb(255, 255, 255);
 
-// A picture whose pixel (x, y) encodes its own coordinates.
-ColorRef Coded(int x, int y) { return MakeRgb(unsigned(x), unsigned(y), 7); }
-
-Dib CodedPicture(int w, int h) {
-  Dib dib(DibCreate24(w, h));
-  Canvas24 c = CanvasOfDib(dib.get());
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) FillCanvasRect(c, {x, y, 1, 1}, Coded(x, y));
-  return dib;
-}
+using testkit::Coded;
+using testkit::CodedPicture;
 
 TEST(ComposeCanvas, FramedPanelPaintsTheFrameAroundThePicture) {
   Dib pic = CodedPicture(10, 5);

@@ -7,21 +7,14 @@
 
 #include "image/dib.h"
 #include "image/dib_block.h"
+#include "tests/support/coded_picture.h"
 
 namespace {
 
 using Dib = DibBlock;
 
-// A picture whose pixel (x, y) encodes its own coordinates.
-ColorRef Coded(int x, int y) { return MakeRgb(unsigned(x), unsigned(y), 7); }
-
-Dib CodedPicture(int w, int h) {
-  Dib dib(DibCreate24(w, h));
-  Canvas24 c = CanvasOfDib(dib.get());
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) FillCanvasRect(c, {x, y, 1, 1}, Coded(x, y));
-  return dib;
-}
+using testkit::Coded;
+using testkit::CodedPicture;
 
 int Mod(int a, int n) { return ((a % n) + n) % n; }
 

@@ -7,29 +7,19 @@
 #include <memory>
 
 #include "image/dib.h"
+#include "tests/support/coded_picture.h"
 
 namespace {
 
-struct DibDeleter {
-  void operator()(uint8_t* p) const { DibFree(p); }
-};
-using Dib = std::unique_ptr<uint8_t, DibDeleter>;
+using Dib = DibBlock;
 
 constexpr ColorRef kRed = MakeRgb(255, 0, 0);
 constexpr ColorRef kBlue = MakeRgb(0, 0, 255);
 constexpr ColorRef kWhite = MakeRgb(255, 255, 255);
 constexpr ColorRef kBlack = MakeRgb(0, 0, 0);
 
-// A picture whose pixel (x, y) encodes its own coordinates.
-ColorRef Coded(int x, int y) { return MakeRgb(unsigned(x), unsigned(y), 7); }
-
-Dib CodedPicture(int w, int h) {
-  Dib dib(DibCreate24(w, h));
-  Canvas24 c = CanvasOfDib(dib.get());
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) FillCanvasRect(c, {x, y, 1, 1}, Coded(x, y));
-  return dib;
-}
+using testkit::Coded;
+using testkit::CodedPicture;
 
 TEST(Canvas24, RectanglesAreClippedToTheCanvas) {
   Dib screen(DibCreate24(20, 10));

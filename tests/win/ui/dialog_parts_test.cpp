@@ -12,6 +12,7 @@
 #include "ui/common_dialogs.h"
 #include "ui/data_exchange.h"
 #include "ui/dpi.h"
+#include "ui/gdi.h"
 #include "ui/message_box.h"
 #include "ui/spin.h"
 #include "tests/support/message_recorder_win.h"
@@ -108,11 +109,10 @@ TEST(UiSpin, BuddyTakesThePositionWithinTheRange) {
 COLORREF PixelOf(HDC dc, int x, int y) { return GetPixel(dc, x, y); }
 
 TEST(UiColourSwatch, FillsOnePixelInsideItsRectangle) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 10);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  const ui::ScreenDc screen(nullptr);
+  ui::Surface24 surface;
+  ASSERT_EQ(surface.Open(screen.get(), 20, 10), ui::SurfaceStep::kDone);
+  HDC dc = surface.dc();
   RECT all{0, 0, 20, 10};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   ui::ColourSwatch swatch(7, RGB(200, 10, 30));
@@ -129,9 +129,6 @@ TEST(UiColourSwatch, FillsOnePixelInsideItsRectangle) {
   EXPECT_FALSE(swatch.OnDrawItem(&item)) << "another control's drawing is left alone";
   swatch.Set(nullptr, RGB(1, 2, 3));
   EXPECT_EQ(swatch.colour(), RGB(1, 2, 3));
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
 }
 
 // The margin round the colour is one pixel at 96 DPI and as wide on screen
@@ -141,11 +138,10 @@ TEST(UiColourSwatch, MarginFollowsTheWindowsDpi) {
     UINT dpi;
     int margin;
   } cases[] = {{96, 1}, {120, 1}, {144, 2}, {192, 2}, {288, 3}};
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 10);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  const ui::ScreenDc screen(nullptr);
+  ui::Surface24 surface;
+  ASSERT_EQ(surface.Open(screen.get(), 20, 10), ui::SurfaceStep::kDone);
+  HDC dc = surface.dc();
   for (const Case& c : cases) {
     ui::DpiForTest dpi(c.dpi);
     RECT all{0, 0, 20, 10};
@@ -162,9 +158,6 @@ TEST(UiColourSwatch, MarginFollowsTheWindowsDpi) {
     EXPECT_EQ(PixelOf(dc, 19 - m, 9 - m), RGB(200, 10, 30)) << c.dpi;
     EXPECT_EQ(PixelOf(dc, 20 - m, 10 - m), RGB(255, 255, 255)) << c.dpi;
   }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
 }
 
 TEST(UiCommonDialogs, ColourHookAnswersInsteadOfTheDialog) {
