@@ -1,7 +1,5 @@
 #include "image/draw_dib_win.h"
 
-#include <cstring>
-
 #include "ui/system_library.h"
 
 namespace drawdib {

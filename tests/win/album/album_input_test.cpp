@@ -189,10 +189,10 @@ TEST_F(EditorTest, ADropIsReadByWorkersAndBecomesPanelsInOrderWhileTheEditorAnsw
   std::vector<std::wstring> files;
   for (int i = 0; i < 22; ++i) {
     const ::Picture pic = RandomPicture(30 + 7 * i, 20 + 3 * (i % 5), uint32_t(100 + i));
-    const BmpSpec spec = i % 3 == 0 ? EncodeUncompressed(pic, 24) : i % 3 == 1 ? EncodeUncompressed(pic, 24, true)
+    const BmpSpec layout = i % 3 == 0 ? EncodeUncompressed(pic, 24) : i % 3 == 1 ? EncodeUncompressed(pic, 24, true)
                                                                                  : Encode16(pic);
     const fs::path file = root_ / "pictures" / ("p" + std::to_string(i) + ".bmp");
-    WriteFileBytes(file.string(), BmpFileBytes(spec));
+    WriteFileBytes(file.string(), BmpFileBytes(layout));
     files.push_back(file.wstring());
   }
   struct Run {

@@ -108,18 +108,24 @@ TEST(UiSpin, BuddyTakesThePositionWithinTheRange) {
 
 COLORREF PixelOf(HDC dc, int x, int y) { return GetPixel(dc, x, y); }
 
+// A white 20x10 area of `dc` and the drawing request of control 7 for it.
+DRAWITEMSTRUCT WhiteSwatchItem(HDC dc) {
+  RECT all{0, 0, 20, 10};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DRAWITEMSTRUCT item{};
+  item.CtlID = 7;
+  item.hDC = dc;
+  item.rcItem = all;
+  return item;
+}
+
 TEST(UiColourSwatch, FillsOnePixelInsideItsRectangle) {
   const ui::ScreenDc screen(nullptr);
   ui::Surface24 surface;
   ASSERT_EQ(surface.Open(screen.get(), 20, 10), ui::SurfaceStep::kDone);
   HDC dc = surface.dc();
-  RECT all{0, 0, 20, 10};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   ui::ColourSwatch swatch(7, RGB(200, 10, 30));
-  DRAWITEMSTRUCT item{};
-  item.CtlID = 7;
-  item.hDC = dc;
-  item.rcItem = all;
+  DRAWITEMSTRUCT item = WhiteSwatchItem(dc);
   EXPECT_TRUE(swatch.OnDrawItem(&item));
   EXPECT_EQ(PixelOf(dc, 1, 1), RGB(200, 10, 30));
   EXPECT_EQ(PixelOf(dc, 18, 8), RGB(200, 10, 30));
@@ -144,13 +150,8 @@ TEST(UiColourSwatch, MarginFollowsTheWindowsDpi) {
   HDC dc = surface.dc();
   for (const Case& c : cases) {
     ui::DpiForTest dpi(c.dpi);
-    RECT all{0, 0, 20, 10};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ui::ColourSwatch swatch(7, RGB(200, 10, 30));
-    DRAWITEMSTRUCT item{};
-    item.CtlID = 7;
-    item.hDC = dc;
-    item.rcItem = all;
+    DRAWITEMSTRUCT item = WhiteSwatchItem(dc);
     ASSERT_TRUE(swatch.OnDrawItem(&item));
     const int m = c.margin;
     EXPECT_EQ(PixelOf(dc, m - 1, m - 1), RGB(255, 255, 255)) << c.dpi;
