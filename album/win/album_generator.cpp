@@ -444,6 +444,9 @@ bool Generation::SaveLayout() {
   layout_.background.colour =
       back_.mode == 0 ? ColorRef(back_.colour) & 0xFFFFFF : ColorRef(GetSysColor(COLOR_BACKGROUND));
   layout_.background.ignoreOrigin = back_.ignoreOrigin;
+  // A layout that would not be read back (a history longer than a layout
+  // holds) is no layout: none is written rather than one that fails later.
+  if (!ParseAlbumLayout(WriteAlbumLayout(layout_))) return false;
   return SaveAlbumLayout(LayoutPathFor(std::filesystem::path(albumPath_)), layout_);
 }
 

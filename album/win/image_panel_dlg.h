@@ -34,6 +34,13 @@ class PanelEditor {
 // inside them, into `dc` at (0, 0).
 void PaintPanel(HDC dc, CDib& picture, int curW, int curH, int frameWidth, COLORREF frameColour);
 
+// The shown size a panel's edit found; only "back to the original" changes
+// it, so only its undo puts it back. kUnknown for edits that came as a list.
+struct PanelShownSize {
+  static constexpr int32_t kUnknown = -2;
+  int32_t curW = 0, curH = 0, percent = kUnknown;
+};
+
 class CImagePanelDlg : public ui::Dialog {
  public:
   explicit CImagePanelDlg(PanelEditor* editor = nullptr);
@@ -159,13 +166,7 @@ class CImagePanelDlg : public ui::Dialog {
   // The picture as replayed from the original with `edits`, with the
   // natural size that follows; false when the replay failed.
   bool Replay(const std::vector<PanelEdit>& edits);
-  // The shown size an edit found; only "back to the original" changes it,
-  // so only its undo puts it back. kUnknown for edits that came as a list.
-  struct ShownSize {
-    static constexpr int32_t kUnknown = -2;
-    int32_t curW = 0, curH = 0, percent = kUnknown;
-  };
-  void Record(const PanelEdit& edit, ShownSize before = {});
+  void Record(const PanelEdit& edit, PanelShownSize before = PanelShownSize());
 
   PanelEditor* editor_;
   Drag drag_;
@@ -184,7 +185,7 @@ class CImagePanelDlg : public ui::Dialog {
   // The edit history and what it is replayed from: the natural size the
   // panel was opened with (aspect corrected), and the source file's identity.
   std::vector<PanelEdit> edits_;
-  std::vector<ShownSize> shownBefore_;  // one for each of edits_
+  std::vector<PanelShownSize> shownBefore_;  // one for each of edits_
   PanelSize openedSize_{};
   uint64_t sourceSize_ = 0;
   int64_t sourceTime_ = 0;

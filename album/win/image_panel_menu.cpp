@@ -212,7 +212,7 @@ void CImagePanelDlg::Turn(bool clockwise) {
   if (turned) FitWindow();
 }
 
-void CImagePanelDlg::Record(const PanelEdit& edit, ShownSize before) {
+void CImagePanelDlg::Record(const PanelEdit& edit, PanelShownSize before) {
   edits_.push_back(edit);
   shownBefore_.push_back(before);
 }
@@ -238,7 +238,7 @@ bool CImagePanelDlg::ReplayEdits(std::vector<PanelEdit> edits) {
     ui::WaitCursor wait;
     if (!Replay(edits)) return false;
     edits_ = std::move(edits);
-    shownBefore_.assign(edits_.size(), ShownSize());
+    shownBefore_.assign(edits_.size(), PanelShownSize());
   }
   if (percent != -1) {
     SizeToPercent(percent);
@@ -257,7 +257,7 @@ void CImagePanelDlg::Undo() {
   if (edits_.empty()) return;
   const PanelSize before{orgW, orgH};
   const PanelEdit last = edits_.back();
-  const ShownSize found = shownBefore_.back();
+  const PanelShownSize found = shownBefore_.back();
   {
     BusyScope scope(this);
     ui::WaitCursor wait;
@@ -267,7 +267,7 @@ void CImagePanelDlg::Undo() {
     shownBefore_.pop_back();
   }
   const bool exchanged = orgW == before.h && orgH == before.w && orgW != orgH;
-  if (found.percent != ShownSize::kUnknown) {
+  if (found.percent != PanelShownSize::kUnknown) {
     curW = found.curW;
     curH = found.curH;
     percent = found.percent;
