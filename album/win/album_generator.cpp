@@ -265,7 +265,7 @@ bool Generation::Background() {
   } else {
     drawn_ = LayoutBackground();
     drawn_.mode = back_.mode;
-    drawn_.colour = back_.mode == 0 ? ColorRef(back_.colour) : ColorRef(GetSysColor(COLOR_BACKGROUND));
+    drawn_.colour = back_.mode == 0 ? ColorRef(back_.colour) & 0xFFFFFF : ColorRef(GetSysColor(COLOR_BACKGROUND));
     drawn_.ignoreOrigin = back_.ignoreOrigin;
     drawn_.interpolateWallpaper = kabeHokan_;
   }
