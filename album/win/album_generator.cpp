@@ -52,13 +52,6 @@ constexpr const wchar_t* kWallpaperUnloadable =
 constexpr const wchar_t* kWallpaperNotTaken = L"释放当前墙纸图像失败。";
 constexpr const wchar_t* kPanelsBusy = L"存在正处在编辑过程中的图像。请中断编辑过程后再生成相册。";
 
-std::string Utf8Of(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
-
 std::wstring WideOf(const std::string& text) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
   std::wstring out(size_t(n > 0 ? n : 0), L'\0');
@@ -305,7 +298,7 @@ bool Generation::RecordCurrentWallpaper() {
     if (m.info.path[0] == 0) continue;
     const bool span = m.info.tile == 0 && m.info.style == kStyleSpan;
     LayoutWallpaper w;
-    w.path = Utf8Of(m.info.path);
+    w.path = LayoutText(m.info.path);
     w.tile = m.info.tile;
     w.style = m.info.style;
     w.originX = m.info.originX;

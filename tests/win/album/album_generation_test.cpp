@@ -754,4 +754,60 @@ TEST_F(GenerationTest, TheBackgroundDrawnIsReportedComposedAlikeAndDrawnAgainWhe
   EXPECT_TRUE(SamePicture(redrawnPicture.get(), albumPicture.get()));
 }
 
+// An album made in the program, composed again from the layout written
+// beside it by the portable composition (what the compose tool runs): the
+// same picture byte for byte, with edited, resized and interpolated panels
+// over a tiled wallpaper and the pattern.
+TEST_F(GenerationTest, TheLayoutBesideTheAlbumComposesToItsPictureByteForByte) {
+  CSettingIO io;
+  io.Write(settings::kKabeHokanFlg, 1);
+  io.Write(settings::kGraphHokanFlg, 1);
+  SetCurrentWallpaper(MakePicture(64, 48, Coded), L"1", L"0", L"10", L"20", L"170 85 170 85 170 85 170 85");
+  struct Source {
+    const char* name;
+    int w, h, x, y, frame, z;
+    std::vector<int> commands;
+  };
+  const Source sources[] = {
+      {"a.bmp", 90, 60, 30, 40, 4, 2, {ID_PANEL_MIRROR, ID_PANEL_GREY, ID_PANEL_TURN_RIGHT}},
+      {"b.bmp", 120, 80, 70, 60, 0, 1, {ID_PANEL_50, ID_PANEL_CHANNELS}},
+      {"c.bmp", 50, 50, 200, 10, 2, 3, {ID_PANEL_150, ID_PANEL_INVERT, ID_PANEL_FLIP}},
+  };
+  for (const Source& src : sources) {
+    const fs::path file = root_ / src.name;
+    uint8_t* pic = MakePicture(src.w, src.h, [&](int x, int y) { return Coded(x * 3, y * 2) ^ uint32_t(src.w); });
+    ASSERT_TRUE(WriteBmpFile(file, pic, size_t(DibPackedSize(*DibHead(pic)))));
+    auto p = std::make_unique<CImagePanelDlg>(&ignored_);
+    ASSERT_EQ(p->Open(int(panels_.size()), pic, size_t(DibPackedSize(*DibHead(pic))), nullptr, 1, 1, 1,
+                      file.wstring().c_str()),
+              0);
+    p->frameWidth = src.frame;
+    p->frameColour = RGB(250, 200, 10);
+    p->FitWindow();
+    for (int id : src.commands) SendMessageW(p->hwnd(), WM_COMMAND, id, 0);
+    p->MoveTo(src.x, src.y);
+    p->z = src.z;
+    panels_.push_back(std::move(p));
+  }
+  const GenerationReport r = Generate(OnWallpaper(0));
+  ASSERT_EQ(r.result, GenerateResult::kDone) << (messages_.texts.empty() ? L"" : messages_.texts.back());
+  const std::optional<AlbumLayout> layout = LoadAlbumLayout(LayoutPathFor(fs::path(r.albumPath)));
+  ASSERT_TRUE(layout);
+  ASSERT_EQ(layout->panels.size(), 3u);
+  EXPECT_FALSE(layout->panels[2].edits.empty());
+
+  uint8_t* album = nullptr;
+  ASSERT_GT(ReadAlbumPicture(r.albumPath, &album), 0);
+  const DibBlock albumPicture(album);
+  const DibBlock composed(DibCreate24(layout->width, layout->height));
+  Canvas24 canvas = CanvasOfDib(composed.get());
+  const LayoutPictureReader read = [](const std::string& path) {
+    DibBlock dib;
+    const int size = LoadPicture(fs::u8path(path), dib.out(), 0, nullptr, 0, nullptr, nullptr);
+    return size < 0 ? DibBlock() : DibBlock(DibConvertTo24(dib.get(), size_t(size)));
+  };
+  ASSERT_EQ(ComposeAlbumLayout(canvas, *layout, read), ComposeResult::kOk);
+  EXPECT_TRUE(SamePicture(composed.get(), albumPicture.get()));
+}
+
 }  // namespace
