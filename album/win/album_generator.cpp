@@ -91,8 +91,10 @@ class PanelInputOff {
 // destructor, so every way out (success or any failure) leaves nothing behind.
 class Generation {
  public:
-  Generation(HWND editor, CImagePanelDlg* const* panels, int count, const AlbumBackground& back, CSpiHost* loader)
-      : editor_(editor), panels_(panels), count_(count), back_(back), loader_(loader) {}
+  Generation(HWND editor, CImagePanelDlg* const* panels, int count, const AlbumBackground& back, CSpiHost* loader,
+             std::wstring initialTitle)
+      : editor_(editor), panels_(panels), count_(count), back_(back), loader_(loader),
+        title_(std::move(initialTitle)) {}
   ~Generation() { Release(); }
   Generation(const Generation&) = delete;
   Generation& operator=(const Generation&) = delete;
@@ -165,7 +167,7 @@ GenerationReport Generation::Run() {
   }
   {
     PanelInputOff off(panels_, count_);
-    CAlbumTitleDlg dlg(L"", editor_);
+    CAlbumTitleDlg dlg(title_, editor_);
     if (dlg.DoModal() != IDOK) {
       report.result = GenerateResult::kCancelled;
       return report;
@@ -430,8 +432,8 @@ void Generation::Release() {
 }  // namespace
 
 GenerationReport GenerateAlbum(HWND editor, CImagePanelDlg* const* panels, int count, const AlbumBackground& back,
-                               CSpiHost* loader) {
-  Generation run(editor, panels, count, back, loader);
+                               CSpiHost* loader, const std::wstring& initialTitle) {
+  Generation run(editor, panels, count, back, loader, initialTitle);
   return run.Run();
 }
 

@@ -12,12 +12,16 @@
 
 class CImagePanelDlg;
 class CSpiHost;
+struct LayoutBackground;
 
 // The editor's background settings.
 struct AlbumBackground {
   int mode = 1;            // 0 background colour, 1 desktop colour, 2 onto the current wallpaper
   COLORREF colour = 0;     // for mode 0
   int ignoreOrigin = 1;    // 1: the current wallpaper's origin values are ignored
+  // A reopened album's own background, drawn in mode 2 instead of the
+  // current wallpaper; null draws the current one.
+  const LayoutBackground* recorded = nullptr;
 };
 
 enum class GenerateResult {
@@ -36,8 +40,9 @@ struct GenerationReport {
 
 // `panels` are the editor's `count` slots (a slot is in use while its path is
 // not empty), already restacked. `loader` reads the current wallpaper.
+// `initialTitle` is what the title dialog starts with.
 GenerationReport GenerateAlbum(HWND editor, CImagePanelDlg* const* panels, int count, const AlbumBackground& back,
-                               CSpiHost* loader);
+                               CSpiHost* loader, const std::wstring& initialTitle = std::wstring());
 
 // Steps of generation whose failure tests cannot bring about from outside.
 enum class GenerationFault {

@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "album/panel_edits.h"
 #include "album/win/panel_geometry.h"
 #include "image/dib_win.h"
 #include "ui/dialog.h"
@@ -44,6 +46,17 @@ class CImagePanelDlg : public ui::Dialog {
            const wchar_t* picturePath = nullptr);
   // Frees the slot: the path is emptied, the picture freed, the window gone.
   void Delete();
+
+  // The source file as it was read (size, last-write time), for the layout.
+  void SetSource(uint64_t size, int64_t time) {
+    sourceSize_ = size;
+    sourceTime_ = time;
+  }
+  uint64_t sourceSize() const { return sourceSize_; }
+  int64_t sourceTime() const { return sourceTime_; }
+  // Applies `edits` in order to the picture as read; false (picture as read)
+  // when one is refused.
+  bool ReplayEdits(const std::vector<PanelEdit>& edits);
 
   void SizeToPercent(int p);
   void FitWindow();
@@ -132,6 +145,8 @@ class CImagePanelDlg : public ui::Dialog {
   void SendToBottom();
 
   PanelEditor* editor_;
+  uint64_t sourceSize_ = 0;
+  int64_t sourceTime_ = 0;
   Drag drag_;
   bool busy_ = false;
   bool ready_ = false;

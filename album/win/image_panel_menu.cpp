@@ -1,7 +1,10 @@
 // The commands of a picture panel's right-button menu.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "album/win/frame_set_dlg.h"
+#include "image/dib_block.h"
 #include "album/win/hue_sat_dlg.h"
 #include "album/win/image_panel_dlg.h"
 #include "album/win/resize_dlg.h"
@@ -192,4 +195,18 @@ void CImagePanelDlg::SendToBottom() {
   z = 21;
   SetWindowPos(hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SendToEditor(kCmdRestackRaiseFront);
+}
+
+// Stand-in until the panels keep their edit history themselves.
+bool CImagePanelDlg::ReplayEdits(const std::vector<PanelEdit>& edits) {
+  if (edits.empty()) return true;
+  for (const PanelEdit& e : edits)
+    if (!PanelEditIsValid(e)) return false;
+  DibBlock replayed = ReplayPanelEdits(picture.GetOriginal(), edits);
+  if (!replayed) return false;
+  picture.ReplaceWorking(replayed.release());
+  const DibSize s = picture.GetSize();
+  orgW = curW = std::max<int32_t>(s.cx, 1);
+  orgH = curH = std::max<int32_t>(s.cy, 1);
+  return true;
 }
