@@ -7,4 +7,5 @@ if(PS_WINDOWS)
        album/win/hue_sat_dlg.cpp album/win/jpeg_quality_dlg.cpp album/win/album_generator.cpp
        album/win/album_input_dlg.cpp album/win/album_reopen.cpp)
   list(APPEND PS_WIN_SOURCES album/win/album_list_dlg.cpp)
+  list(APPEND PS_WIN_SOURCES album/win/panel_layout.cpp)
 endif()

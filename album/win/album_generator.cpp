@@ -8,9 +8,11 @@
 #include <utility>
 
 #include "album/win/album_win.h"
+#include "album/album_layout.h"
 #include "album/compose.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/image_panel_dlg.h"
+#include "album/win/panel_layout.h"
 #include "desktop/desktop_background.h"
 #include "desktop/monitor_wallpaper.h"
 #include "desktop/monitors_win.h"
@@ -92,9 +94,8 @@ class PanelInputOff {
 class Generation {
  public:
   Generation(HWND editor, CImagePanelDlg* const* panels, int count, const AlbumBackground& back, CSpiHost* loader,
-             std::wstring initialTitle)
-      : editor_(editor), panels_(panels), count_(count), back_(back), loader_(loader),
-        title_(std::move(initialTitle)) {}
+             std::wstring title)
+      : editor_(editor), panels_(panels), count_(count), back_(back), loader_(loader), title_(std::move(title)) {}
   ~Generation() { Release(); }
   Generation(const Generation&) = delete;
   Generation& operator=(const Generation&) = delete;
@@ -116,6 +117,7 @@ class Generation {
   void ResizeKept(CImagePanelDlg& p);
   bool ReadBack();
   GenerateResult WriteAndApply();
+  bool SaveLayout();
   void ReleaseDrawing();
   void Release();
 
@@ -151,6 +153,8 @@ class Generation {
   Canvas24 canvas_;  // the surface's section
   DibBlock finished_;  // the read-back picture, header and bits
   std::wstring albumPath_;
+  // The arrangement as drawn, written beside the album.
+  AlbumLayout layout_;
 };
 
 GenerateResult Generation::Fail(const wchar_t* text) {
@@ -208,6 +212,9 @@ GenerationReport Generation::Run() {
   report.upperRange = range_;
   report.upperPos = step_;
   report.albumPath = albumPath_;
+  // Once the album is written its layout goes beside it, also when the
+  // album could not become the wallpaper (the list still shows it).
+  if (!albumPath_.empty()) report.layoutWritten = SaveLayout();
   Release();
   return report;
 }
@@ -350,6 +357,7 @@ void Generation::DrawPanels() {
     placement.frame = p.frameWidth;
     placement.frameColour = ColorRef(p.frameColour);
     DrawFramedPanel(canvas_, placement);
+    layout_.panels.push_back(DescribePanel(p, virtual_.left, virtual_.top, graphHokan_));
     if (HWND lower = LowerBar()) SendMessageW(lower, PBM_SETPOS, 0, 0);
     Advance(10);
   }
@@ -410,11 +418,33 @@ void Generation::ResizeKept(CImagePanelDlg& p) {
   if (DibResize(p.picture.GetDib(), p.curW, p.curH, LowerBar() ? &sink : nullptr, &resized) !=
       ResizeResult::kResized)
     return;
-  const auto keep = [&] { p.picture.ReplaceWorking(resized); };
+  // Kept as an edit, so that the picture replayed from its source is this
+  // copy byte for byte.
+  const PanelEdit edit{PanelEditKind::kResize, DibHead(resized)->width, DibHead(resized)->height};
+  const auto keep = [&] {
+    p.picture.ReplaceWorking(resized);
+    p.RecordEdit(edit);
+  };
   if (ui::JobContext* job = ui::CurrentJob())
     job->Call(keep);
   else
     keep();
+}
+
+// A layout that cannot be written costs the album nothing: the album is
+// what the user asked for, and it works as any album without a layout (it
+// only cannot be reopened). So nothing is said; the report tells.
+bool Generation::SaveLayout() {
+  layout_.width = virtual_.Width();
+  layout_.height = virtual_.Height();
+  layout_.left = virtual_.left;
+  layout_.top = virtual_.top;
+  layout_.title = LayoutText(title_);
+  layout_.background.mode = back_.mode;
+  layout_.background.colour =
+      back_.mode == 0 ? ColorRef(back_.colour) & 0xFFFFFF : ColorRef(GetSysColor(COLOR_BACKGROUND));
+  layout_.background.ignoreOrigin = back_.ignoreOrigin;
+  return SaveAlbumLayout(LayoutPathFor(std::filesystem::path(albumPath_)), layout_);
 }
 
 void Generation::ReleaseDrawing() {
@@ -432,8 +462,8 @@ void Generation::Release() {
 }  // namespace
 
 GenerationReport GenerateAlbum(HWND editor, CImagePanelDlg* const* panels, int count, const AlbumBackground& back,
-                               CSpiHost* loader, const std::wstring& initialTitle) {
-  Generation run(editor, panels, count, back, loader, initialTitle);
+                               CSpiHost* loader, const std::wstring& title) {
+  Generation run(editor, panels, count, back, loader, title);
   return run.Run();
 }
 

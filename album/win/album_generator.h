@@ -36,13 +36,14 @@ struct GenerationReport {
   int upperRange = 0;      // the upper bar's range end
   int upperPos = 0;        // its last position
   std::wstring albumPath;  // the album written, when one was
+  bool layoutWritten = false;  // its layout was written beside it
 };
 
 // `panels` are the editor's `count` slots (a slot is in use while its path is
 // not empty), already restacked. `loader` reads the current wallpaper.
-// `initialTitle` is what the title dialog starts with.
+// `title`: what the title dialog starts with (a reopened album's old title).
 GenerationReport GenerateAlbum(HWND editor, CImagePanelDlg* const* panels, int count, const AlbumBackground& back,
-                               CSpiHost* loader, const std::wstring& initialTitle = std::wstring());
+                               CSpiHost* loader, const std::wstring& title = std::wstring());
 
 // Steps of generation whose failure tests cannot bring about from outside.
 enum class GenerationFault {

@@ -47,17 +47,6 @@ class CImagePanelDlg : public ui::Dialog {
   // Frees the slot: the path is emptied, the picture freed, the window gone.
   void Delete();
 
-  // The source file as it was read (size, last-write time), for the layout.
-  void SetSource(uint64_t size, int64_t time) {
-    sourceSize_ = size;
-    sourceTime_ = time;
-  }
-  uint64_t sourceSize() const { return sourceSize_; }
-  int64_t sourceTime() const { return sourceTime_; }
-  // Applies `edits` in order to the picture as read; false (picture as read)
-  // when one is refused.
-  bool ReplayEdits(const std::vector<PanelEdit>& edits);
-
   void SizeToPercent(int p);
   void FitWindow();
   void Repaint();
@@ -68,6 +57,29 @@ class CImagePanelDlg : public ui::Dialog {
   // The panel's menu with the states it would show (the caller destroys it;
   // the popup is its first item).
   HMENU LoadPanelMenu() const;
+
+  // The edits made to the picture since it was read, in order; the picture
+  // shown is always the original as read with these replayed.
+  const std::vector<PanelEdit>& edits() const { return edits_; }
+  // Makes the picture the original with `edits` replayed and keeps them as
+  // the panel's edits; orgW/orgH follow the picture, the shown size keeps its
+  // percentage. False, and nothing changed, when the panel is not open or
+  // busy, or the replay fails.
+  bool ReplayEdits(std::vector<PanelEdit> edits);
+  // The generator changed the picture itself (its interpolated copy): kept
+  // as an edit, so that a replay gives the same picture.
+  void RecordEdit(const PanelEdit& edit) { edits_.push_back(edit); }
+  bool CanUndo() const { return ready_ && !edits_.empty(); }
+
+  // The picture file as it was when the panel was opened with its path (its
+  // size, and its last write as a FILETIME); 0 when unknown. Panels made from
+  // other data are given theirs.
+  uint64_t sourceSize() const { return sourceSize_; }
+  int64_t sourceTime() const { return sourceTime_; }
+  void SetSource(uint64_t size, int64_t time) {
+    sourceSize_ = size;
+    sourceTime_ = time;
+  }
 
   // The fields the editor and the album generation read; see the invariant:
   // window size = (curW + 2 frameWidth) x (curH + 2 frameWidth).
@@ -143,10 +155,12 @@ class CImagePanelDlg : public ui::Dialog {
   void FrameDialog();
   void HueDialog();
   void SendToBottom();
+  void Undo();
+  // The picture as replayed from the original with `edits`, with the
+  // natural size that follows; false when the replay failed.
+  bool Replay(const std::vector<PanelEdit>& edits);
 
   PanelEditor* editor_;
-  uint64_t sourceSize_ = 0;
-  int64_t sourceTime_ = 0;
   Drag drag_;
   bool busy_ = false;
   bool ready_ = false;
@@ -160,4 +174,10 @@ class CImagePanelDlg : public ui::Dialog {
   PanelEdge sizingEdge_ = PanelEdge::kNone;
   PanelRect sizeStart_{};
   POINT sizeFrom_{};
+  // The edit history and what it is replayed from: the natural size the
+  // panel was opened with (aspect corrected), and the source file's identity.
+  std::vector<PanelEdit> edits_;
+  PanelSize openedSize_{};
+  uint64_t sourceSize_ = 0;
+  int64_t sourceTime_ = 0;
 };
