@@ -146,7 +146,7 @@ bool CAlbumInputDlg::ReopenPanel(int slot, const LayoutPanel& lp, const AlbumLay
     read->dib = nullptr;
     if (p.Open(slot, dib, size_t(read->size), previousMain_, read->aspect.x, read->aspect.y, moveUnit_,
                path.c_str()) == 0) {
-      p.SetSource(lp.fileSize, lp.fileTime);
+      // The panel noted the file's size and time as it opened it.
       fromSource = p.ReplayEdits(lp.edits);
       if (!fromSource) p.Delete();
     }
