@@ -10,17 +10,19 @@
 
 #include <string>
 
+#include "album/album_layout.h"
+
 class CImagePanelDlg;
 class CSpiHost;
-struct LayoutBackground;
 
 // The editor's background settings.
 struct AlbumBackground {
   int mode = 1;            // 0 background colour, 1 desktop colour, 2 onto the current wallpaper
   COLORREF colour = 0;     // for mode 0
   int ignoreOrigin = 1;    // 1: the current wallpaper's origin values are ignored
-  // A reopened album's own background, drawn in mode 2 instead of the
-  // current wallpaper; null draws the current one.
+  // The background an album was made with, drawn instead of the one above:
+  // a reopened album is put onto what it had under it, not onto the
+  // wallpaper (itself, often) or the colours of today.
   const LayoutBackground* recorded = nullptr;
 };
 
@@ -37,6 +39,7 @@ struct GenerationReport {
   int upperPos = 0;        // its last position
   std::wstring albumPath;  // the album written, when one was
   bool layoutWritten = false;  // its layout was written beside it
+  LayoutBackground background;  // what was drawn under the panels
 };
 
 // `panels` are the editor's `count` slots (a slot is in use while its path is

@@ -497,8 +497,8 @@ void CAlbumInputDlg::BackgroundDialog() {
   if (AnyBusy()) return;
   CBackSetDlg dlg(back_.mode, back_.colour, hwnd());
   if (dlg.DoModal() != IDOK) return;
-  // A reopened album's own wallpaper stays only while its mode does.
-  if (dlg.mode() != back_.mode) back_.recorded = nullptr;
+  // A reopened album's own background stays only while the user keeps it.
+  if (dlg.mode() != back_.mode || dlg.colour() != back_.colour) back_.recorded = nullptr;
   back_.mode = dlg.mode();
   back_.colour = dlg.colour();
   moveUnit_ = dlg.moveUnit();

@@ -97,6 +97,7 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
   orgH = curH = org.h;
   openedSize_ = org;
   edits_.clear();
+  shownBefore_.clear();
   percent = 100;
   resizeKeepsRatio_ = true;
   CSettingIO io;
@@ -131,6 +132,7 @@ void CImagePanelDlg::Delete() {
   if (GetCapture() == hwnd() && hwnd()) ReleaseCapture();
   picture.Free();
   edits_.clear();
+  shownBefore_.clear();
   if (hwnd()) EndDialog(IDCANCEL);
   z = 0;
 }

@@ -34,6 +34,13 @@ class PanelEditor {
 // inside them, into `dc` at (0, 0).
 void PaintPanel(HDC dc, CDib& picture, int curW, int curH, int frameWidth, COLORREF frameColour);
 
+// The shown size a panel's edit found; only "back to the original" changes
+// it, so only its undo puts it back. kUnknown for edits that came as a list.
+struct PanelShownSize {
+  static constexpr int32_t kUnknown = -2;
+  int32_t curW = 0, curH = 0, percent = kUnknown;
+};
+
 class CImagePanelDlg : public ui::Dialog {
  public:
   explicit CImagePanelDlg(PanelEditor* editor = nullptr);
@@ -68,7 +75,7 @@ class CImagePanelDlg : public ui::Dialog {
   bool ReplayEdits(std::vector<PanelEdit> edits);
   // The generator changed the picture itself (its interpolated copy): kept
   // as an edit, so that a replay gives the same picture.
-  void RecordEdit(const PanelEdit& edit) { edits_.push_back(edit); }
+  void RecordEdit(const PanelEdit& edit) { Record(edit); }
   bool CanUndo() const { return ready_ && !edits_.empty(); }
 
   // The picture file as it was when the panel was opened with its path (its
@@ -159,6 +166,7 @@ class CImagePanelDlg : public ui::Dialog {
   // The picture as replayed from the original with `edits`, with the
   // natural size that follows; false when the replay failed.
   bool Replay(const std::vector<PanelEdit>& edits);
+  void Record(const PanelEdit& edit, PanelShownSize before = PanelShownSize());
 
   PanelEditor* editor_;
   Drag drag_;
@@ -177,6 +185,7 @@ class CImagePanelDlg : public ui::Dialog {
   // The edit history and what it is replayed from: the natural size the
   // panel was opened with (aspect corrected), and the source file's identity.
   std::vector<PanelEdit> edits_;
+  std::vector<PanelShownSize> shownBefore_;  // one for each of edits_
   PanelSize openedSize_{};
   uint64_t sourceSize_ = 0;
   int64_t sourceTime_ = 0;

@@ -141,7 +141,7 @@ void CImagePanelDlg::RestoreOriginal() {
     uint8_t* copy = original ? DibClone(original, size_t(DibPackedSize(*DibHead(original)))) : nullptr;
     if (copy) {
       picture.ReplaceWorking(copy);
-      edits_.push_back({PanelEditKind::kOriginal});
+      Record({PanelEditKind::kOriginal}, {curW, curH, percent});
     }
     const DibSize s = picture.GetSize();
     orgW = curW = std::max<int32_t>(s.cx, 1);
@@ -175,7 +175,7 @@ void CImagePanelDlg::ColourFilter(int id) {
       edit.kind = PanelEditKind::kInvert;
       break;
   }
-  if (done) edits_.push_back(edit);
+  if (done) Record(edit);
 }
 
 void CImagePanelDlg::GeometryFilter(int id) {
@@ -193,7 +193,7 @@ void CImagePanelDlg::GeometryFilter(int id) {
     done = picture.Rotate180();
     edit.kind = PanelEditKind::kTurn180;
   }
-  if (done) edits_.push_back(edit);
+  if (done) Record(edit);
 }
 
 // A quarter turn exchanges the sides; the top-left corner stays where it is.
@@ -206,10 +206,15 @@ void CImagePanelDlg::Turn(bool clockwise) {
     if (turned) {
       std::swap(orgW, orgH);
       std::swap(curW, curH);
-      edits_.push_back({clockwise ? PanelEditKind::kTurnRight : PanelEditKind::kTurnLeft});
+      Record({clockwise ? PanelEditKind::kTurnRight : PanelEditKind::kTurnLeft});
     }
   }
   if (turned) FitWindow();
+}
+
+void CImagePanelDlg::Record(const PanelEdit& edit, PanelShownSize before) {
+  edits_.push_back(edit);
+  shownBefore_.push_back(before);
 }
 
 bool CImagePanelDlg::Replay(const std::vector<PanelEdit>& edits) {
@@ -233,6 +238,7 @@ bool CImagePanelDlg::ReplayEdits(std::vector<PanelEdit> edits) {
     ui::WaitCursor wait;
     if (!Replay(edits)) return false;
     edits_ = std::move(edits);
+    shownBefore_.assign(edits_.size(), PanelShownSize());
   }
   if (percent != -1) {
     SizeToPercent(percent);
@@ -244,21 +250,29 @@ bool CImagePanelDlg::ReplayEdits(std::vector<PanelEdit> edits) {
 
 // The source replayed with one edit fewer. The shown size follows as the
 // edit itself would have moved it: a quarter turn taken back exchanges the
-// sides again; otherwise the percentage is kept (a size given by other
-// means stays, its sides exchanged when the picture's were).
+// sides again; "back to the original" taken back gives the size it found;
+// otherwise the percentage is kept (a size given by other means stays, its
+// sides exchanged when the picture's were).
 void CImagePanelDlg::Undo() {
   if (edits_.empty()) return;
   const PanelSize before{orgW, orgH};
   const PanelEdit last = edits_.back();
+  const PanelShownSize found = shownBefore_.back();
   {
     BusyScope scope(this);
     ui::WaitCursor wait;
     std::vector<PanelEdit> fewer(edits_.begin(), edits_.end() - 1);
     if (!Replay(fewer)) return;
     edits_ = std::move(fewer);
+    shownBefore_.pop_back();
   }
   const bool exchanged = orgW == before.h && orgH == before.w && orgW != orgH;
-  if (IsQuarterTurn(last) || (percent == -1 && exchanged)) {
+  if (found.percent != PanelShownSize::kUnknown) {
+    curW = found.curW;
+    curH = found.curH;
+    percent = found.percent;
+    FitWindow();
+  } else if (IsQuarterTurn(last) || (percent == -1 && exchanged)) {
     std::swap(curW, curH);
     FitWindow();
   } else if (percent != -1) {
@@ -298,7 +312,7 @@ void CImagePanelDlg::HueDialog() {
   if (dlg.DoModal() != IDOK) return;
   ui::WaitCursor wait;
   const PanelEdit edit{PanelEditKind::kHueSatBright, dlg.hue(), dlg.saturation(), dlg.brightness()};
-  if (picture.AdjustHueSatBright(edit.a, edit.b, edit.c)) edits_.push_back(edit);
+  if (picture.AdjustHueSatBright(edit.a, edit.b, edit.c)) Record(edit);
 }
 
 void CImagePanelDlg::SendToBottom() {
