@@ -244,6 +244,7 @@
 #define IDC_ALBUM_CLEAR_WALLPAPER 3
 #define IDC_ALBUM_RETITLE 4
 #define IDC_ALBUM_SAVE 5
+#define IDC_ALBUM_REOPEN 1048  // "编辑相册(&E)": the album back in the editor
 // Calendar dialogs: style (184), year and month (185), holidays (187).
 #define IDD_CAL_STYLE 184
 #define IDD_YEAR_MONTH 185

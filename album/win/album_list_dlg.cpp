@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
 
+#include "album/win/album_input_dlg.h"
+#include "album/win/album_reopen.h"
 #include "album/win/album_win.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/jpeg_quality_dlg.h"
@@ -28,7 +31,8 @@
 namespace {
 
 constexpr int kMinTrackWidth = 350;
-constexpr int kMinTrackHeight = 324;
+// Tall enough that the buttons at the bottom never reach the preview.
+constexpr int kMinTrackHeight = 352;
 constexpr int kColumnCount = 4;
 constexpr int kFirstColumnWidth = 40;
 // Column headers keep their trailing blanks: they widen the columns.
@@ -71,6 +75,7 @@ BOOL CAlbumListDlg::OnInitDialog() {
       {IDOK, ui::kAnchorTopRight, 1, 0, 0},
       {IDC_ALBUM_SHOW_PREVIEW, ui::kAnchorTopRight, 1, 0, 0},
       {IDC_ALBUM_PREVIEW, ui::kAnchorTopRight, 0, 0, 0},
+      {IDC_ALBUM_REOPEN, ui::kAnchorBottomRight, 1, 0, 0},
       {IDC_ALBUM_SAVE, ui::kAnchorBottomRight, 1, 0, 0},
       {IDC_ALBUM_CLEAR_WALLPAPER, ui::kAnchorBottomRight, 1, 0, 0},
       {IDC_ALBUM_RETITLE, ui::kAnchorBottomRight, 1, 0, 0},
@@ -244,6 +249,10 @@ void CAlbumListDlg::OnKeyTimer() {
 void CAlbumListDlg::EnableActions() {
   const bool selected = SendMessageW(List(), LVM_GETSELECTEDCOUNT, 0, 0) > 0;
   for (int id : {IDC_ALBUM_RETITLE, IDC_ALBUM_DELETE, IDC_ALBUM_SAVE, IDOK}) EnableWindow(Item(id), selected);
+  // Only an album whose layout loads can be reopened: older albums, and
+  // those of other versions, have none.
+  const AlbumListRecord* record = selected ? SelectedRecord() : nullptr;
+  EnableWindow(Item(IDC_ALBUM_REOPEN), record && ReopenableLayout(record->path).has_value());
 }
 
 void CAlbumListDlg::LoadPreview() {
@@ -324,8 +333,9 @@ void CAlbumListDlg::OnDelete() {
   if (currentPath_.empty()) return;
   if (ui::Ask(hwnd(), L"即将删除指定的相册。确定吗？\n（无法复原削除后的文件）") != IDYES) return;
   ui::WaitCursor wait;
-  // The album is still there: so is its row, for another try.
-  if (!DeleteFileW(currentPath_.c_str())) {
+  // The album is still there: so is its row, for another try. Its layout
+  // goes with it.
+  if (!DeleteAlbumWithLayout(currentPath_)) {
     ui::Warn(hwnd(), L"删除相册失败。");
     return;
   }
@@ -335,6 +345,64 @@ void CAlbumListDlg::OnDelete() {
   } else {
     BuildRecords();
     FillList();
+  }
+}
+
+void CAlbumListDlg::OnReopen() {
+  RefreshSelection();
+  if (currentPath_.empty()) return;
+  // One editor at a time: the one open comes forward and keeps its panels.
+  if (CAlbumInputDlg* open = CAlbumInputDlg::OpenEditor()) {
+    if (open->hwnd()) ui::RaiseWindow(open->hwnd());
+    ui::Warn(hwnd(), kEditorAlreadyOpen);
+    return;
+  }
+  const std::filesystem::path album = currentPath_;
+  std::optional<AlbumLayout> layout = ReopenableLayout(album);
+  if (!layout) {
+    ui::Warn(hwnd(), kLayoutUnreadable);
+    EnableActions();
+    return;
+  }
+  std::wstring made;
+  {
+    // The list steps aside while the panels are on the desktop, and is the
+    // main window again when the editor closes.
+    ShowWindow(hwnd(), SW_HIDE);
+    CAlbumInputDlg editor(hwnd(), hwnd());
+    editor.ReopenOnOpen(album, *layout);
+    editor.DoModal();
+    made = editor.GeneratedAlbum();
+  }
+  ShowWindow(hwnd(), SW_SHOW);
+  ui::SetMainWindow(hwnd());
+  ui::RaiseWindow(hwnd());
+  if (made.empty()) return;
+  // The new album joins the list, selected; the old one stays.
+  BuildRecords();
+  FillList();
+  SortBy(sortColumn_, sortSign_);
+  SelectAlbum(made);
+}
+
+void CAlbumListDlg::SelectAlbum(const std::wstring& path) {
+  HWND list = List();
+  const int count = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    LVITEMW it{};
+    it.mask = LVIF_PARAM;
+    it.iItem = i;
+    if (!SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it))) continue;
+    if (it.lParam < 0 || size_t(it.lParam) >= records_.size()) continue;
+    if (_wcsicmp(records_[size_t(it.lParam)].path.c_str(), path.c_str()) != 0) continue;
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, WPARAM(i), reinterpret_cast<LPARAM>(&state));
+    SendMessageW(list, LVM_ENSUREVISIBLE, WPARAM(i), FALSE);
+    RefreshSelection();
+    EnableActions();
+    return;
   }
 }
 
@@ -437,6 +505,9 @@ void CAlbumListDlg::OnCommand(int id, int code, HWND control) {
       return;
     case IDC_ALBUM_DELETE:
       OnDelete();
+      return;
+    case IDC_ALBUM_REOPEN:
+      OnReopen();
       return;
     case IDC_ALBUM_SAVE:
       OnSave();
