@@ -1,4 +1,5 @@
-list(APPEND PS_CORE_SOURCES album/album_file.cpp album/album_list.cpp album/compose.cpp album/panel_edits.cpp)
+list(APPEND PS_CORE_SOURCES album/album_file.cpp album/album_list.cpp album/compose.cpp album/panel_edits.cpp
+     album/album_rotation.cpp)
 if(PS_WINDOWS)
   list(APPEND PS_WIN_SOURCES album/win/album_win.cpp
        album/win/panel_geometry.cpp album/win/picture_copy.cpp album/win/image_panel_dlg.cpp
