@@ -6,6 +6,6 @@ if(PS_WINDOWS)
        album/win/image_panel_menu.cpp album/win/album_title_dlg.cpp album/win/back_set_dlg.cpp
        album/win/batch_edit_dlg.cpp album/win/resize_dlg.cpp album/win/frame_set_dlg.cpp
        album/win/hue_sat_dlg.cpp album/win/jpeg_quality_dlg.cpp album/win/album_generator.cpp
-       album/win/album_input_dlg.cpp)
+       album/win/album_input_dlg.cpp album/win/album_wallpaper_mark.cpp)
   list(APPEND PS_WIN_SOURCES album/win/album_list_dlg.cpp)
 endif()
