@@ -130,11 +130,15 @@ TEST(AlbumRotationOrder, ShuffleShowsEveryAlbumOncePerRound) {
     Names shown;
     for (size_t i = 0; i < turn.size(); ++i) {
       last = NextAlbumShuffled(turn, last, &round, random);
-      if (!shown.empty()) EXPECT_NE(last, shown.back());
+      if (!shown.empty()) {
+        EXPECT_NE(last, shown.back());
+      }
       shown.push_back(last);
     }
     EXPECT_EQ(std::set<std::u16string>(shown.begin(), shown.end()).size(), turn.size()) << "round " << r;
-    if (!rounds.empty()) EXPECT_NE(shown.front(), rounds.back().back()) << "no repeat across the round's edge";
+    if (!rounds.empty()) {
+      EXPECT_NE(shown.front(), rounds.back().back()) << "no repeat across the round's edge";
+    }
     rounds.push_back(shown);
   }
   EXPECT_NE(std::set<Names>(rounds.begin(), rounds.end()).size(), 1u) << "the order changes from round to round";
