@@ -8,6 +8,7 @@
 
 #include "album/win/album_input_dlg.h"
 #include "album/win/album_reopen.h"
+#include "album/album_rotation.h"
 #include "album/win/album_win.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/jpeg_quality_dlg.h"
@@ -36,7 +37,9 @@ constexpr int kMinTrackHeight = 352;
 constexpr int kColumnCount = 4;
 constexpr int kFirstColumnWidth = 40;
 // Column headers keep their trailing blanks: they widen the columns.
-constexpr const wchar_t* kColumnHeaders[kColumnCount] = {L"", L"标题    ", L"尺寸  ", L"生成日"};
+// The first column holds each row's check box: whether the album takes part
+// in the rotation of album wallpapers.
+constexpr const wchar_t* kColumnHeaders[kColumnCount] = {L"参与轮换", L"标题    ", L"尺寸  ", L"生成日"};
 
 std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
@@ -117,7 +120,7 @@ void CAlbumListDlg::RestorePlacement() { CSettingIO().RestorePlacement(settings:
 void CAlbumListDlg::SetUpList() {
   HWND list = List();
   const LPARAM ex = SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, ex | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, ex | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_CHECKBOXES);
   const int side = ui::SmallIconSide(hwnd());
   images_ = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 1, 1);
   if (images_) {
@@ -166,6 +169,7 @@ void CAlbumListDlg::SetItemTitle(int item, const AlbumListRecord& record) {
 
 void CAlbumListDlg::FillList() {
   HWND list = List();
+  filling_ = true;
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (size_t i = 0; i < records_.size(); ++i) {
     LVITEMW it{};
@@ -180,7 +184,51 @@ void CAlbumListDlg::FillList() {
     SetSubItemText(list, item, kAlbumSortSize, Wide(std::string(records_[i].sizeText)));
     SetSubItemText(list, item, kAlbumSortCreated, Wide(AlbumStampText(records_[i])));
   }
+  CheckRotationRows();
+  filling_ = false;
   SizeColumns();
+}
+
+void CAlbumListDlg::CheckRotationRows() {
+  const std::vector<std::u16string> marked = ParseAlbumNameList(Utf16(CSettingIO().Get(settings::kAlbumRotateList)));
+  HWND list = List();
+  for (int item = 0, n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); item < n; ++item) {
+    LVITEMW it{};
+    it.mask = LVIF_PARAM;
+    it.iItem = item;
+    if (!SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it))) continue;
+    if (it.lParam < 0 || size_t(it.lParam) >= records_.size()) continue;
+    const std::u16string name = Utf16(records_[size_t(it.lParam)].path.filename().wstring());
+    const bool on = std::any_of(marked.begin(), marked.end(), [&](const auto& m) { return SameAlbumName(m, name); });
+    ListView_SetCheckState(list, item, on);
+  }
+}
+
+// Marks of albums the list does not show (older than its newest 200) are
+// kept while their files exist; the rows say what the others are.
+void CAlbumListDlg::SaveRotationMarks() {
+  CSettingIO io;
+  std::vector<std::u16string> marks;
+  for (const std::u16string& m : ParseAlbumNameList(Utf16(io.Get(settings::kAlbumRotateList)))) {
+    const bool listed = std::any_of(records_.begin(), records_.end(), [&](const AlbumListRecord& r) {
+      return SameAlbumName(Utf16(r.path.filename().wstring()), m);
+    });
+    ProgramPaths paths;
+    if (!listed && FillProgramPaths(&paths) &&
+        GetFileAttributesW((std::wstring(paths.albumFolder) + Wide(m)).c_str()) != INVALID_FILE_ATTRIBUTES)
+      marks.push_back(m);
+  }
+  HWND list = List();
+  for (int item = 0, n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); item < n; ++item) {
+    LVITEMW it{};
+    it.mask = LVIF_PARAM;
+    it.iItem = item;
+    if (!ListView_GetCheckState(list, item) || !SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it)))
+      continue;
+    if (it.lParam >= 0 && size_t(it.lParam) < records_.size())
+      marks.push_back(Utf16(records_[size_t(it.lParam)].path.filename().wstring()));
+  }
+  io.Write(settings::kAlbumRotateList, Wide(FormatAlbumNameList(marks)));
 }
 
 void CAlbumListDlg::SizeColumns() {
@@ -531,9 +579,14 @@ LRESULT CAlbumListDlg::OnListNotify(const NMHDR* nm) {
     case LVN_KEYDOWN:
       SetTimer(hwnd(), kKeyTimer, kKeyTimerMs, nullptr);
       break;
-    case LVN_ITEMCHANGED:
+    case LVN_ITEMCHANGED: {
       EnableActions();
+      const auto* change = reinterpret_cast<const NMLISTVIEW*>(nm);
+      const bool checkChanged =
+          (change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_STATEIMAGEMASK);
+      if (checkChanged && !filling_) SaveRotationMarks();
       break;
+    }
     case NM_DBLCLK:
       OnOK();
       break;

@@ -77,6 +77,10 @@ class CAlbumListDlg : public ui::Dialog {
   // or refused.
   bool AskSaveTarget(const AlbumListRecord& record, int* type, std::wstring* path);
   void SetItemTitle(int item, const AlbumListRecord& record);
+  // The rows' "参与轮换" check boxes: set from AlbumRotateList when the list
+  // is filled, and stored back at each click.
+  void CheckRotationRows();
+  void SaveRotationMarks();
   void RestorePlacement();
   void Close();
   static int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM self);
@@ -94,4 +98,5 @@ class CAlbumListDlg : public ui::Dialog {
   int previewHokan_ = 1;
   bool previewReduced_ = false;
   ui::AnchorRecord anchors_[11] = {};
+  bool filling_ = false;  // check boxes change while the rows are made
 };

@@ -22,6 +22,8 @@
 #include "album/album_layout.h"
 #include "album/win/album_input_dlg.h"
 #include "album/win/album_reopen.h"
+#include "album/album_rotation.h"
+#include "album/win/album_win.h"
 #include "app/main_frame.h"
 #include "desktop/wallpaper.h"
 #include "formats/jpeg_io.h"
@@ -248,7 +250,7 @@ TEST_F(AlbumListTest, ListsEveryAlbumWithTitleSizeAndTime) {
                                                   L"2005/06/07 08:09.10"}));
   EXPECT_EQ(Column(1), (std::vector<std::wstring>{L"<无标题>", L"Beta", L"alpha"}));
   EXPECT_EQ(Column(2), (std::vector<std::wstring>{L"800*600[16Bit]", L"1024*768[32Bit]", L"640*480[24Bit]"}));
-  const wchar_t* headers[] = {L"", L"标题    ", L"尺寸  ", L"生成日"};
+  const wchar_t* headers[] = {L"参与轮换", L"标题    ", L"尺寸  ", L"生成日"};
   for (int c = 0; c < 4; ++c) {
     wchar_t text[32] = {};
     LVCOLUMNW col{};
@@ -264,6 +266,38 @@ TEST_F(AlbumListTest, ListsEveryAlbumWithTitleSizeAndTime) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_ALBUM_CLEAR_WALLPAPER)));
   ClickRow(0);
   for (int id : actions) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
+}
+
+// "参与轮换": each row's check box comes from AlbumRotateList and a click
+// stores the marks again; hostile names and those of albums that are gone
+// drop out of the stored value.
+TEST_F(AlbumListTest, RotationCheckBoxesFollowTheStoredMarks) {
+  testkit::SettingsGuard rotation({settings::kAlbumRotateList.key});
+  AddThree();
+  CSettingIO io;
+  const std::wstring stored = std::wstring(L"..\\x.ALB|") + std::wstring(300, L'y') +
+                              L"|20040419134530.alb|19980101000000.ALB";  // the last one does not exist
+  io.Write(settings::kAlbumRotateList, stored);
+  Open();
+  ASSERT_EQ(Rows(), 3);
+  const auto checked = [&] {
+    std::vector<std::wstring> stamps;
+    for (int i = 0; i < Rows(); ++i)
+      if (ListView_GetCheckState(list, i)) stamps.push_back(Cell(i, 3));
+    return stamps;
+  };
+  EXPECT_EQ(checked(), std::vector<std::wstring>{L"2004/04/19 13:45.30"}) << "names match without letter case";
+  EXPECT_EQ(io.Get(settings::kAlbumRotateList), stored) << "opening the list writes nothing";
+
+  ListView_SetCheckState(list, RowOf(L"2005/06/07 08:09.10"), TRUE);
+  std::vector<std::wstring> marks;
+  for (const std::u16string& m : ParseAlbumNameList(AlbumTitleView(io.Get(settings::kAlbumRotateList))))
+    marks.emplace_back(m.begin(), m.end());
+  std::sort(marks.begin(), marks.end());
+  EXPECT_EQ(marks, (std::vector<std::wstring>{L"20040419134530.ALB", L"20050607080910.ALB"}));
+  EXPECT_EQ(io.Get(settings::kAlbumRotateList).find(L".."), std::wstring::npos);
+  for (int i = 0; i < Rows(); ++i) ListView_SetCheckState(list, i, FALSE);
+  EXPECT_EQ(io.Get(settings::kAlbumRotateList), L"") << "none marked: every album takes part";
 }
 
 TEST_F(AlbumListTest, HeaderClicksSortAndAreStored) {
