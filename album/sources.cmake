@@ -1,4 +1,4 @@
-list(APPEND PS_CORE_SOURCES album/album_file.cpp album/album_list.cpp album/compose.cpp album/panel_edits.cpp)
+list(APPEND PS_CORE_SOURCES album/album_file.cpp album/album_layout.cpp album/album_list.cpp album/compose.cpp album/compose_layout.cpp album/panel_edits.cpp)
 if(PS_WINDOWS)
   list(APPEND PS_WIN_SOURCES album/win/album_win.cpp
        album/win/panel_geometry.cpp album/win/picture_copy.cpp album/win/image_panel_dlg.cpp
@@ -7,4 +7,5 @@ if(PS_WINDOWS)
        album/win/hue_sat_dlg.cpp album/win/jpeg_quality_dlg.cpp album/win/album_generator.cpp
        album/win/album_input_dlg.cpp)
   list(APPEND PS_WIN_SOURCES album/win/album_list_dlg.cpp)
+  list(APPEND PS_WIN_SOURCES album/win/panel_layout.cpp)
 endif()

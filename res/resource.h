@@ -130,6 +130,7 @@
 #define ID_PANEL_KEEP_RATIO 32857
 #define ID_PANEL_TO_BOTTOM 32859
 #define ID_PANEL_DELETE 32775
+#define ID_PANEL_UNDO 32920
 // Album editor (133) and its toolbar (161).
 #define IDD_ALBUM_INPUT 133
 #define IDB_ALBUM_TOOLBAR 161
