@@ -10,6 +10,10 @@
 //   album_bench run DIR OUT RUNS  prints {"ours": [...], "floor": [...]}:
 //                                 processor milliseconds per generation
 //   album_bench layout DIR        prints the panels' places as JSON, for the peer
+//   album_bench drop DIR RUNS     prints {"ours": [...]}: processor milliseconds
+//                                 to decode the photographs and shrink each to
+//                                 its panel's size, one after the other: what
+//                                 a drop of them must at least do
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
@@ -162,6 +166,36 @@ int Run(const fs::path& dir, const fs::path& out, int runs) {
   return 0;
 }
 
+// The pictures of a drop decoded and shrunk to the panels' sizes, one at a
+// time, nothing kept.
+bool DecodeAndShrink(const std::vector<fs::path>& files) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    uint8_t* dib = nullptr;
+    if (LoadPicture(files[i], &dib, 0, nullptr, 0, nullptr, nullptr) < 0) return false;
+    const DibHeader& h = *DibHead(dib);
+    const Place p = PlaceOf(int(i), h.width, h.height);
+    uint8_t* shown = nullptr;
+    const ResizeResult r = DibResize(dib, p.w, p.h, nullptr, &shown);
+    DibFree(dib);
+    DibFree(shown);
+    if (r != ResizeResult::kResized) return false;
+  }
+  return true;
+}
+
+int DropFloor(const fs::path& dir, int runs) {
+  const std::vector<fs::path> files = Photos(dir);
+  if (files.empty()) return 1;
+  std::vector<double> ours;
+  for (int r = -1; r < runs; ++r) {
+    const double t = CpuMs();
+    if (!DecodeAndShrink(files)) return 1;
+    if (r >= 0) ours.push_back(CpuMs() - t);
+  }
+  std::printf("{\"files\": %zu, \"ours\": [%s]}\n", files.size(), List(ours).c_str());
+  return 0;
+}
+
 int Layout(const fs::path& dir) {
   std::string s;
   int i = 0;
@@ -192,6 +226,7 @@ int Layout(const fs::path& dir) {
 int main(int argc, char** argv) {
   if (argc >= 5 && std::strcmp(argv[1], "run") == 0) return Run(argv[2], argv[3], std::atoi(argv[4]));
   if (argc >= 3 && std::strcmp(argv[1], "layout") == 0) return Layout(argv[2]);
-  std::fprintf(stderr, "usage: album_bench run DIR OUT RUNS | album_bench layout DIR\n");
+  if (argc >= 4 && std::strcmp(argv[1], "drop") == 0) return DropFloor(argv[2], std::atoi(argv[3]));
+  std::fprintf(stderr, "usage: album_bench run DIR OUT RUNS | album_bench layout DIR | album_bench drop DIR RUNS\n");
   return 2;
 }

@@ -9,21 +9,35 @@
 // the settings are put back afterwards.
 //
 //   album_flow_bench DIR WORK RUNS  prints, per run, in milliseconds:
-//     "drop"       wall time of the drop (the photographs decoded into panels)
+//     "drop"       wall time of the drop (the photographs decoded into panels
+//                  by one worker per core) until the last panel has painted
+//     "drop_one"   the same drop in a fresh editor with one worker
 //     "wallpaper"  wall time from the OK to the system's announcement of the
 //                  new wallpaper (WM_SETTINGCHANGE)
 //     "closed"     wall time from the OK until the editor has closed
 //     "drop_cpu", "generate_cpu"  processor time of this process for the
 //                  drop and for OK-to-closed
+//   and once:
+//     "peak", "panel_bytes"  the process's peak working set after the first
+//                  drop (the first heavy work of the process), and the bytes
+//                  of the pictures the panels keep then
+//     "gap"        in one more run, watched from a second thread that sends
+//                  WM_NULL to the editor with SendMessageTimeout in a loop:
+//                  the longest time without an answered message, in the
+//                  drop and from the OK to the wallpaper set
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "album/win/album_input_dlg.h"
@@ -34,6 +48,7 @@
 #include "settings/setting_io_win.h"
 #include "ui/app.h"
 #include "ui/message_box.h"
+#include "ui/parallel.h"
 
 namespace fs = std::filesystem;
 
@@ -140,26 +155,123 @@ class DesktopValues {
   wchar_t wallpaper_[MAX_PATH] = {};
 };
 
-struct RunTimes {
-  double drop = 0, wallpaper = -1, closed = 0, dropCpu = 0, generateCpu = 0;
+// Sends WM_NULL to a window from a second thread, one message after the
+// other, and keeps the moment each was answered: a window whose thread
+// stops reading messages shows as a gap between two answers.
+class AnswerWatch {
+ public:
+  explicit AnswerWatch(HWND window) : window_(window), thread_([this] { Loop(); }) {}
+  ~AnswerWatch() {
+    stop_ = true;
+    thread_.join();
+  }
+  AnswerWatch(const AnswerWatch&) = delete;
+  AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+  // The longest time in [from, to] without an answer (the ends count as
+  // answers: the watch covers that stretch only).
+  double LongestGap(double from, double to) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    double last = from, longest = 0;
+    for (double t : answers_) {
+      if (t <= from || t >= to) continue;
+      longest = std::max(longest, t - last);
+      last = t;
+    }
+    return std::max(longest, to - last);
+  }
+
+ private:
+  void Loop() {
+    while (!stop_ && IsWindow(window_)) {
+      DWORD_PTR result = 0;
+      if (!SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) continue;
+      const double t = Now();
+      std::lock_guard<std::mutex> lock(mutex_);
+      answers_.push_back(t);
+    }
+  }
+
+  HWND window_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<double> answers_;
+  std::thread thread_;
 };
 
+struct RunTimes {
+  double drop = 0, wallpaper = -1, closed = 0, dropCpu = 0, generateCpu = 0;
+  double dropGap = -1, generateGap = -1;
+  size_t peak = 0, panelBytes = 0;
+};
+
+// The bytes of the pictures the editor's panels keep: each panel's working
+// copy and, when it has one, its original.
+size_t PanelBytes(CAlbumInputDlg& editor) {
+  size_t bytes = 0;
+  for (int i = 0; i < CAlbumInputDlg::kSlots; ++i) {
+    const CImagePanelDlg& p = editor.Panel(i);
+    if (!p.path[0]) continue;
+    for (const uint8_t* dib : {p.picture.GetDib(), p.picture.GetOriginal()})
+      if (dib) bytes += size_t(DibPackedSize(*DibHead(dib)));
+  }
+  return bytes;
+}
+
+size_t PeakWorkingSet() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
+}
+
+// The drop, timed until the panels have painted. `cores` 0: one worker per
+// core of the machine.
+bool Drop(CAlbumInputDlg& editor, const std::vector<std::wstring>& files, int cores, double* wall, double* cpu) {
+  ui::SetCoreCountForTesting(cores);
+  const double c = CpuNow(), w = Now();
+  editor.DropPaths(files);
+  Pump();
+  *wall = Now() - w;
+  if (cpu) *cpu = CpuNow() - c;
+  ui::SetCoreCountForTesting(0);
+  if (editor.PanelsInUse() != int(files.size())) {
+    std::fprintf(stderr, "%d panels of %zu photographs\n", editor.PanelsInUse(), files.size());
+    return false;
+  }
+  return true;
+}
+
+// The drop alone with one worker, in an editor of its own.
+bool DropWithOneWorker(const std::vector<std::wstring>& files, double* wall) {
+  auto editor = std::make_unique<CAlbumInputDlg>(nullptr, nullptr);
+  if (!editor->Create()) return false;
+  Pump();
+  const bool ok = Drop(*editor, files, 1, wall, nullptr);
+  editor.reset();
+  Pump();
+  return ok;
+}
+
 // One generation from a fresh editor; false (with a line on stderr) when any
-// step fails or any message box would have been shown.
-bool RunOnce(const std::vector<std::wstring>& files, const fs::path& work, HWND answerer, RunTimes* t) {
+// step fails or any message box would have been shown. `first`: the peak
+// working set is read after the drop. `watch`: a second thread's messages
+// time the gaps.
+bool RunOnce(const std::vector<std::wstring>& files, const fs::path& work, HWND answerer, bool first, bool watch,
+             RunTimes* t) {
   auto editor = std::make_unique<CAlbumInputDlg>(nullptr, nullptr);
   if (!editor->Create()) {
     std::fprintf(stderr, "the album editor could not be created\n");
     return false;
   }
   Pump();
-  double c = CpuNow(), w = Now();
-  editor->DropPaths(files);
-  t->drop = Now() - w;
-  t->dropCpu = CpuNow() - c;
-  if (editor->PanelsInUse() != int(files.size())) {
-    std::fprintf(stderr, "%d panels of %zu photographs\n", editor->PanelsInUse(), files.size());
-    return false;
+  std::unique_ptr<AnswerWatch> answers;
+  if (watch) answers = std::make_unique<AnswerWatch>(editor->hwnd());
+  const double dropStart = Now();
+  if (!Drop(*editor, files, 0, &t->drop, &t->dropCpu)) return false;
+  if (watch) t->dropGap = answers->LongestGap(dropStart, dropStart + t->drop);
+  if (first) {
+    t->peak = PeakWorkingSet();
+    t->panelBytes = PanelBytes(*editor);
   }
   for (int i = 0; i < int(files.size()); ++i) {
     CImagePanelDlg& p = editor->Panel(i);
@@ -178,12 +290,13 @@ bool RunOnce(const std::vector<std::wstring>& files, const fs::path& work, HWND 
   g_wallpaperAt = -1;
   PostMessageW(answerer, kAnswerTitle, 0, 0);
   HWND dlg = editor->hwnd();
-  c = CpuNow();
-  w = Now();
+  const double c = CpuNow(), w = Now();
   SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(ID_ALBUM_GENERATE, 0), LPARAM(editor->Toolbar()));
   t->closed = Now() - w;
   t->generateCpu = CpuNow() - c;
   t->wallpaper = g_wallpaperAt < 0 ? -1 : g_wallpaperAt - w;
+  if (watch && g_wallpaperAt >= 0) t->generateGap = answers->LongestGap(w, g_wallpaperAt);
+  answers.reset();
   const bool closed = !IsWindow(dlg);
   editor.reset();
   Pump();
@@ -268,23 +381,34 @@ int wmain(int argc, wchar_t** argv) {
   });
 
   int status = 0;
-  std::vector<double> drop, wallpaper, closed, dropCpu, generateCpu;
+  std::vector<double> drop, dropOne, wallpaper, closed, dropCpu, generateCpu;
+  RunTimes gaps;
+  size_t peak = 0, panelBytes = 0;
   {
     DesktopValues desktop;
     HWND watcher = MakeWindow(L"PsFlowBenchWatch", WatchProc, nullptr);
     HWND answerer = MakeWindow(L"PsFlowBenchAnswer", AnswerProc, nullptr);
     for (int r = 0; r < runs && status == 0; ++r) {
       RunTimes t;
-      if (!RunOnce(files, work, answerer, &t) || boxes > 0) {
+      double one = 0;
+      if (!RunOnce(files, work, answerer, r == 0, false, &t) || !DropWithOneWorker(files, &one) || boxes > 0) {
         status = 1;
         break;
       }
+      if (r == 0) {
+        peak = t.peak;
+        panelBytes = t.panelBytes;
+      }
       drop.push_back(t.drop);
+      dropOne.push_back(one);
       wallpaper.push_back(t.wallpaper);
       closed.push_back(t.closed);
       dropCpu.push_back(t.dropCpu);
       generateCpu.push_back(t.generateCpu);
     }
+    // The gaps in a run of their own: the watching thread's messages cost
+    // the user-interface thread a little, and the timed runs go without.
+    if (status == 0 && (!RunOnce(files, work, answerer, false, true, &gaps) || boxes > 0)) status = 1;
     DestroyWindow(answerer);
     DestroyWindow(watcher);
   }
@@ -294,9 +418,11 @@ int wmain(int argc, wchar_t** argv) {
   fs::remove_all(work, ec);
   if (status != 0) return status;
   std::printf(
-      "{\"files\": %zu, \"screen\": [%d, %d], \"drop\": [%s], \"wallpaper\": [%s], \"closed\": [%s], "
-      "\"drop_cpu\": [%s], \"generate_cpu\": [%s]}\n",
-      files.size(), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), List(drop).c_str(),
-      List(wallpaper).c_str(), List(closed).c_str(), List(dropCpu).c_str(), List(generateCpu).c_str());
+      "{\"files\": %zu, \"screen\": [%d, %d], \"cores\": %d, \"drop\": [%s], \"drop_one\": [%s], "
+      "\"wallpaper\": [%s], \"closed\": [%s], \"drop_cpu\": [%s], \"generate_cpu\": [%s], \"peak\": %zu, "
+      "\"panel_bytes\": %zu, \"gap\": {\"drop\": %f, \"generate\": %f}}\n",
+      files.size(), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), ui::CoreCount(), List(drop).c_str(),
+      List(dropOne).c_str(), List(wallpaper).c_str(), List(closed).c_str(), List(dropCpu).c_str(),
+      List(generateCpu).c_str(), peak, panelBytes, gaps.dropGap, gaps.generateGap);
   return 0;
 }

@@ -16,11 +16,17 @@ With the figures of calendar_bench (run under Wine) it adds the calendar
 wallpaper generation against its floor, in processor and in wall time, and
 the calendar background over a tiled 2x2 wallpaper against the solid fill.
 
-With the figures of album_flow_bench (the same album made in the program's
-own windows under Wine) it prints them beside the native pipeline.
+With the figures of thumb_bench's parallel passes it adds the thumbnails of a
+larger folder over every core against one worker.
 
-usage: table.py BENCH_JSON PICTURE_DIR [--thumbs JSON DIR EDGE] [--direct JSON]
-                [--album JSON LAYOUT_JSON OUT_DIR] [--flow JSON] [--calendar JSON]
+With the figures of album_flow_bench (the same album made in the program's
+own windows under Wine) it prints them beside the native pipeline, with the
+goals of the drop (every core against one worker; processor time against
+album_bench's native decode-and-shrink; peak working set against the bytes
+the panels keep) and of the longest wait for an answered message.
+
+usage: table.py BENCH_JSON PICTURE_DIR [--thumbs JSON DIR EDGE] [--spread JSON] [--direct JSON]
+                [--album JSON LAYOUT_JSON OUT_DIR] [--flow JSON DROP_FLOOR_JSON] [--calendar JSON]
        table.py --calendar JSON   (that section alone)
 """
 import glob
@@ -125,15 +131,18 @@ def best_median(values):
     return v[0], v[len(v) // 2]
 
 
-def flow_rows(json_path, album_opts, missed):
+def flow_rows(json_path, floor_path, album_opts, missed):
     """The album flow in the program's own windows under Wine, against the
-    native pipeline of the same run, for information: from the OK the flow
-    decodes nothing (the photographs were decoded into the panels at the
-    drop) but adds the Windows side: the GDI section and its read-back, the
-    album read back for the wallpaper bitmap, the wallpaper set, the panels
-    closed, and the progress bars, which Wine repaints at every step. Wall
-    times are shown as they are: they include Wine's server, the X server
-    and the desktop's redraw."""
+    native pipeline of the same run. From the OK the flow decodes nothing
+    (the photographs were decoded into the panels at the drop) but adds the
+    Windows side: the GDI section and its read-back, the album read back for
+    the wallpaper bitmap, the wallpaper set, the panels closed, and the
+    progress bars. Wall times are shown as they are: they include Wine's
+    server, the X server and the desktop's redraw. The drop has goals: every
+    core against one worker (wall), its processor time against the native
+    decode-and-shrink of the same photographs, the peak working set against
+    the bytes the panels keep; and the longest wait for an answered message
+    in the drop and from the OK to the wallpaper set."""
     print()
     try:
         with open(json_path) as f:
@@ -142,6 +151,7 @@ def flow_rows(json_path, album_opts, missed):
         doc = None
     if not doc:
         print("Album flow in the program under Wine: not measured (no Windows build or no Wine)")
+        missed.append("album flow under Wine (not measured)")
         return
     w, h = doc["screen"]
     print(f"Album flow in the program under Wine, {w}x{h} virtual desktop: {doc['files']} photographs dropped on "
@@ -157,14 +167,54 @@ def flow_rows(json_path, album_opts, missed):
             print(f"{what:<46} {b:>7.2f} ({m:>6.2f})")
         else:
             print(f"{what:<46} {'not seen':>16}")
-    if not album_opts:
-        return
-    with open(album_opts[0]) as f:
-        native = best_median(json.load(f)["ours"])
-    mine = best_median(doc["generate_cpu"])
-    ratio = mine[0] / native[0]
-    name = "album (ours, native, decoding included)"
-    print(f"  vs {name:<42} {native[0]:>7.2f} ({native[1]:>6.2f})  x {ratio:.3f}  (no goal)")
+    if album_opts:
+        with open(album_opts[0]) as f:
+            native = best_median(json.load(f)["ours"])
+        mine = best_median(doc["generate_cpu"])
+        ratio = mine[0] / native[0]
+        name = "album (ours, native, decoding included)"
+        print(f"  vs {name:<42} {native[0]:>7.2f} ({native[1]:>6.2f})  x {ratio:.3f}  (no goal)")
+    files = doc["files"]
+    print()
+    print(f"The drop of the {files} photographs until the last panel has painted (under Wine)")
+    if doc.get("drop_one"):
+        goal_rows(f"drop, {doc.get('cores', '?')} workers, one per core (wall)", doc["drop"],
+                  "the same drop, one worker (wall)", doc["drop_one"], 0.6, missed,
+                  "album drop: every core vs one worker")
+    try:
+        with open(floor_path) as f:
+            floor = json.load(f)["ours"]
+    except (OSError, ValueError, KeyError, TypeError):
+        floor = None
+    if floor:
+        goal_rows("drop, processor time of the program", doc["drop_cpu"],
+                  "native decode + shrink to the panels (floor)", floor, 1.5, missed,
+                  "album drop under Wine vs native decode + shrink (processor time)")
+    else:
+        print("  vs native decode + shrink to the panels: not measured")
+        missed.append("album drop vs native decode + shrink (not measured)")
+    if doc.get("peak") and doc.get("panel_bytes"):
+        mb = 1024.0 * 1024.0
+        peak, kept = doc["peak"] / mb, doc["panel_bytes"] / mb
+        what = "drop, peak working set of the program (MB)"
+        print(f"{what:<46} {peak:>7.1f}")
+        vs_row(peak, "the pictures the panels keep (MB)", kept, kept, 1.5, missed,
+               "album drop: peak working set vs the panels' pictures")
+    gap = doc.get("gap") or {}
+    gaps = [g for g in (gap.get("drop", -1), gap.get("generate", -1)) if g >= 0]
+    if len(gaps) == 2:
+        print(f"Longest wait for an answered message (a second thread's WM_NULL, sent again as soon as answered)")
+        for what, g in (("in the drop", gap["drop"]), ("from the OK to the wallpaper set", gap["generate"])):
+            print(f"  {what:<44} {g:>7.2f}")
+        worst = max(gaps)
+        ok = worst <= 250
+        what = "longest wait, drop then OK to wallpaper (ms)"
+        print(f"{what:<46} {worst:>7.2f}  <= 250 ms: {'met' if ok else 'MISSED'}")
+        if not ok:
+            missed.append("album flow: longest wait for an answered message")
+    else:
+        print("Longest wait for an answered message: not measured")
+        missed.append("album flow: longest wait for an answered message (not measured)")
 
 
 def ours(path):
@@ -183,11 +233,13 @@ def ours(path):
 
 
 def extra_options(first=3):
-    """The optional sections: --thumbs JSON DIR EDGE, --direct JSON,
+    """The optional sections: --thumbs JSON DIR EDGE, --spread JSON (the
+    larger folder's thumbnails over every core and over one), --direct JSON,
     --album JSON LAYOUT OUT_DIR (the album's photographs are the thumbnails'),
-    --flow JSON (the album flow under Wine; an empty or missing file: not
-    measured), --calendar JSON."""
-    counts = {"--thumbs": 3, "--direct": 1, "--album": 3, "--flow": 1, "--calendar": 1}
+    --flow JSON DROP_FLOOR_JSON (the album flow under Wine, an empty or
+    missing file: not measured; and the native decode-and-shrink of the same
+    photographs), --calendar JSON."""
+    counts = {"--thumbs": 3, "--spread": 1, "--direct": 1, "--album": 3, "--flow": 2, "--calendar": 1}
     args, opts, i = sys.argv[first:], {}, 0
     while i < len(args):
         n = counts[args[i]]
@@ -307,6 +359,14 @@ def main():
         for name, peer_t, limit in (("libjpeg-turbo 1/8 decode (floor)", floor_t, 1.05),
                                      ("Pillow thumbnail, draft mode", pil_t, 0.95)):
             vs_row(mine_t[0], name, peer_t[0], peer_t[1], limit, missed, f"thumbnails vs {name}")
+    if "--spread" in opts:
+        with open(opts["--spread"][0]) as f:
+            doc = json.load(f)
+        print()
+        print(f"Thumbnails of a folder of {doc['files']} photographs of 12 MP, as above, spread over "
+              f"{doc['workers']} workers (one per core) against one worker; wall time")
+        goal_rows(f"thumbnails, {doc['workers']} workers (wall)", doc["all"], "one worker (wall)", doc["one"], 0.6,
+                  missed, "folder thumbnails: every core vs one worker")
     if "--direct" in opts:
         with open(opts["--direct"][0]) as f:
             doc = json.load(f)
@@ -330,7 +390,7 @@ def main():
                                      ("Pillow: decode, BOX resize, paste, save", pil_t, 1.0)):
             vs_row(mine_t[0], name, peer_t[0], peer_t[1], limit, missed, f"album vs {name}")
     if "--flow" in opts:
-        flow_rows(opts["--flow"][0], opts.get("--album"), missed)
+        flow_rows(opts["--flow"][0], opts["--flow"][1], opts.get("--album"), missed)
     if "--calendar" in opts:
         calendar_rows(opts["--calendar"][0], missed)
     print()
