@@ -32,6 +32,10 @@ class DibImage {
   virtual void Free();
 
   bool IsEmpty() const { return working_ == nullptr; }
+  // Changes with every change of the working copy (its pixels, its size or
+  // the block itself) and is never the same for two different pictures, so
+  // that a copy made from the picture can tell whether it still holds.
+  uint64_t revision() const { return revision_; }
   DibSize GetSize() const;
   uint8_t* GetDib() const { return working_; }
   uint8_t* GetOriginal() const { return original_; }
@@ -69,9 +73,11 @@ class DibImage {
 
  private:
   bool ConvertTo24();
+  void Changed();
 
   uint8_t* working_ = nullptr;
   uint8_t* original_ = nullptr;
   size_t workingBytes_ = 0;   // size of the working block as allocated
   size_t originalBytes_ = 0;  // and of the original block
+  uint64_t revision_ = 0;
 };

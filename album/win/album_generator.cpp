@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <utility>
@@ -148,6 +149,7 @@ class Generation {
   ScreenRect virtual_;
   Canvas24 canvas_;  // the surface's section
   DibBlock finished_;  // the read-back picture, header and bits
+  ResampleScratch scratch_;  // the interpolation's, for every panel
   std::wstring albumPath_;
 };
 
@@ -399,20 +401,35 @@ GenerateResult Generation::WriteAndApply() {
   return GenerateResult::kDone;
 }
 
-// The panel's picture at its final size. The panel paints from its picture
-// on the user-interface thread while this runs: the copy is made aside and
-// handed over there.
+namespace {
+// On the user-interface thread: the panels paint from their pictures there.
+void OnPanelThread(const std::function<void()>& f) {
+  if (ui::JobContext* job = ui::CurrentJob())
+    job->Call(f);
+  else
+    f();
+}
+}  // namespace
+
+// The panel's picture at its final size. A panel shown at that size keeps
+// the very copy (the same area averaging); it is taken instead of being
+// made again. Otherwise it is made aside with the generation's scratch,
+// kept from picture to picture, and handed over on the panel's thread.
 void Generation::ResizeKept(CImagePanelDlg& p) {
+  bool taken = false;
+  OnPanelThread([&] {
+    if (uint8_t* shown = p.TakeShownCopy()) {
+      p.picture.ReplaceWorking(shown);
+      taken = true;
+    }
+  });
+  if (taken) return;
   ProgressBarSink sink(LowerBar());
   uint8_t* resized = nullptr;
-  if (DibResize(p.picture.GetDib(), p.curW, p.curH, LowerBar() ? &sink : nullptr, &resized) !=
+  if (DibResize(p.picture.GetDib(), p.curW, p.curH, LowerBar() ? &sink : nullptr, &resized, &scratch_) !=
       ResizeResult::kResized)
     return;
-  const auto keep = [&] { p.picture.ReplaceWorking(resized); };
-  if (ui::JobContext* job = ui::CurrentJob())
-    job->Call(keep);
-  else
-    keep();
+  OnPanelThread([&] { p.picture.ReplaceWorking(resized); });
 }
 
 void Generation::ReleaseDrawing() {

@@ -11,8 +11,10 @@
 #include <cstdint>
 
 #include "album/win/panel_geometry.h"
+#include "album/win/panel_paint.h"
 #include "image/dib_win.h"
 #include "ui/dialog.h"
+#include "ui/gdi.h"
 
 // Commands a panel sends to the album editor (the application's main window).
 constexpr int kCmdRestackPanels = 3030;       // a panel took the focus
@@ -28,8 +30,9 @@ class PanelEditor {
   ~PanelEditor() = default;
 };
 
-// Window-less part of painting: the frame strips and the picture stretched
-// inside them, into `dc` at (0, 0).
+// Window-less painting of a whole panel: the frame strips and the picture
+// stretched inside them, into `dc` at (0, 0). The panel itself paints only
+// what shows, through panel_paint.h.
 void PaintPanel(HDC dc, CDib& picture, int curW, int curH, int frameWidth, COLORREF frameColour);
 
 class CImagePanelDlg : public ui::Dialog {
@@ -55,6 +58,19 @@ class CImagePanelDlg : public ui::Dialog {
   // The panel's menu with the states it would show (the caller destroys it;
   // the popup is its first item).
   HMENU LoadPanelMenu() const;
+  // The bytes the panel keeps for painting besides its picture: the
+  // picture at its shown size (when that differs) and the bitmap of the part
+  // on the screen.
+  size_t PaintBytes() const { return shown_.bytes() + paintBitmap_.imageBytes(); }
+  // The picture at its shown size, given away when the panel keeps one
+  // made from the present picture at curW x curH; null otherwise. The album
+  // generation takes it as the picture's final size instead of making it
+  // again.
+  uint8_t* TakeShownCopy() { return shown_.Take(picture.revision(), curW, curH); }
+  // How often painting made its bitmap and its shown-size copy (tests: a
+  // repaint with nothing changed makes neither).
+  int paintBitmapsMade() const { return bitmapsMade_; }
+  int shownCopiesMade() const { return shown_.made(); }
 
   // The fields the editor and the album generation read; see the invariant:
   // window size = (curW + 2 frameWidth) x (curH + 2 frameWidth).
@@ -131,7 +147,15 @@ class CImagePanelDlg : public ui::Dialog {
   void HueDialog();
   void SendToBottom();
 
+  // The picture to paint at curW x curH, and the part of the window that
+  // shows painted into the kept bitmap.
+  const uint8_t* ShownPicture();
+  bool PaintVisiblePart(HDC dc, const PanelRect& window, const PanelRect& part);
+
   PanelEditor* editor_;
+  ShownCopy shown_;
+  ui::DibSection paintBitmap_;
+  int bitmapsMade_ = 0;
   Drag drag_;
   bool busy_ = false;
   bool ready_ = false;
