@@ -58,7 +58,9 @@ class PanelRepaintTest : public ::testing::Test {
 
 // Blocks of 16 pixels, each of its own colour: a part drawn from the wrong
 // place shows.
-uint32_t Blocks(int x, int y) { return uint32_t((x / 16) * 37 % 256) << 16 | uint32_t((y / 16) * 53 % 256) << 8 | 0x5Au; }
+uint32_t Blocks(int x, int y) {
+  return uint32_t((x / 16) * 37 % 256) << 16 | uint32_t((y / 16) * 53 % 256) << 8 | 0x5Au;
+}
 
 TEST_F(PanelRepaintTest, APanelLargerThanTheScreenShowsItsVisiblePartFromOneKeptBitmap) {
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
@@ -103,7 +105,8 @@ TEST_F(PanelRepaintTest, TheShownCopyIsMadeOncePerSizeAndAgainAfterEveryEdit) {
     }
     ToScreen();
     if (ScreenPixel(0, 0) < 0) return;
-    for (const POINT p : {POINT{0, 0}, POINT{panel_.curW / 2 + 1, panel_.curH / 3}, POINT{panel_.curW - 1, panel_.curH - 1}})
+    const int w = panel_.curW, h = panel_.curH;
+    for (const POINT p : {POINT{0, 0}, POINT{w / 2 + 1, h / 3}, POINT{w - 1, h - 1}})
       EXPECT_EQ(ScreenPixel(100 + kFrame + p.x, 100 + kFrame + p.y), int64_t(PixelAt(want, p.x, p.y)))
           << p.x << "," << p.y;
   };
