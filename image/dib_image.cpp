@@ -15,7 +15,7 @@ namespace {
 std::atomic<uint64_t> g_revisions{0};
 }  // namespace
 
-void DibImage::Changed() { revision_ = ++g_revisions; }
+void DibImage::MarkChanged() { revision_ = ++g_revisions; }
 
 DibImage::~DibImage() {
   DibFree(working_);
@@ -23,7 +23,7 @@ DibImage::~DibImage() {
 }
 
 void DibImage::Free() {
-  Changed();
+  MarkChanged();
   DibFree(working_);
   DibFree(original_);
   working_ = original_ = nullptr;
@@ -64,14 +64,14 @@ bool DibImage::LoadBmpFile(const std::filesystem::path& path, uint64_t offset, b
   // Only the working copy gets the image size filled in.
   DibHeader* h = DibHead(working_);
   if (h->sizeImage == 0) h->sizeImage = uint32_t(DibImageBytes(*h));
-  Changed();
+  MarkChanged();
   if (convert) ConvertTo24();
   return true;
 }
 
 bool DibImage::Attach(uint8_t* dib, size_t bytes, bool convert) {
   Free();
-  Changed();
+  MarkChanged();
   working_ = dib;
   if (!dib) return false;
   // A header that would send the readers outside the block is never held.
@@ -111,7 +111,7 @@ bool DibImage::ConvertTo24() {
   }
   DibFree(working_);
   DibFree(original_);
-  Changed();
+  MarkChanged();
   working_ = a;
   original_ = b;
   workingBytes_ = originalBytes_ = n;
@@ -127,7 +127,7 @@ void DibImage::RestoreWorking() {
   uint8_t* copy = DibClone(original_, originalBytes_);
   if (!copy) return;
   DibFree(working_);
-  Changed();
+  MarkChanged();
   working_ = copy;
   workingBytes_ = size_t(DibPackedSize(*DibHead(copy)));
 }
@@ -142,7 +142,7 @@ void DibImage::CommitWorking() {
 }
 
 void DibImage::SwapCopies() {
-  Changed();
+  MarkChanged();
   std::swap(working_, original_);
   std::swap(workingBytes_, originalBytes_);
 }
@@ -150,7 +150,7 @@ void DibImage::SwapCopies() {
 // Pictures made inside the program (filters, scaling) are whole by
 // construction: their block is their packed size.
 void DibImage::ReplaceWorking(uint8_t* dib) {
-  Changed();
+  MarkChanged();
   DibFree(working_);
   working_ = dib;
   workingBytes_ = dib ? size_t(DibPackedSize(*DibHead(dib))) : 0;
@@ -159,39 +159,39 @@ void DibImage::ReplaceWorking(uint8_t* dib) {
 // The filters below change the pixels in place; a refused one has changed
 // nothing, but counting it as a change costs only one copy remade.
 bool DibImage::MakeGrey(ProgressSink* progress) {
-  Changed();
+  MarkChanged();
   return DibMakeGrey(working_, progress);
 }
 bool DibImage::MakeSepia(ProgressSink* progress) {
-  Changed();
+  MarkChanged();
   return DibMakeSepia(working_, progress);
 }
 bool DibImage::InvertColours(ProgressSink* progress) {
-  Changed();
+  MarkChanged();
   return DibInvertColours(working_, progress);
 }
 bool DibImage::RotateChannels(ProgressSink* progress) {
-  Changed();
+  MarkChanged();
   return DibRotateChannels(working_, progress);
 }
 bool DibImage::FillColour(uint32_t colour, ProgressSink* progress) {
-  Changed();
+  MarkChanged();
   return DibFillColour(working_, colour, progress);
 }
 bool DibImage::AdjustHueSatBright(int hueShift, int sat, int bright, ProgressSink* progress) {
-  Changed();
+  MarkChanged();
   return DibAdjustHueSatBright(working_, hueShift, sat, bright, progress);
 }
 bool DibImage::MirrorLeftRight() {
-  Changed();
+  MarkChanged();
   return DibMirrorLeftRight(working_);
 }
 bool DibImage::FlipTopBottom() {
-  Changed();
+  MarkChanged();
   return DibFlipTopBottom(working_);
 }
 bool DibImage::Rotate180() {
-  Changed();
+  MarkChanged();
   return DibRotate180(working_);
 }
 

@@ -36,6 +36,9 @@ class DibImage {
   // the block itself) and is never the same for two different pictures, so
   // that a copy made from the picture can tell whether it still holds.
   uint64_t revision() const { return revision_; }
+  // For code that changes the pixels through GetDib() itself: every method
+  // here that changes the working copy calls it already.
+  void MarkChanged();
   DibSize GetSize() const;
   uint8_t* GetDib() const { return working_; }
   uint8_t* GetOriginal() const { return original_; }
@@ -73,7 +76,6 @@ class DibImage {
 
  private:
   bool ConvertTo24();
-  void Changed();
 
   uint8_t* working_ = nullptr;
   uint8_t* original_ = nullptr;

@@ -155,6 +155,7 @@ TEST(DibImage, EveryChangeOfTheWorkingCopyGivesANewRevision) {
       {"restored", [&] { img.RestoreWorking(); }},
       {"swapped", [&] { img.SwapCopies(); }},
       {"replaced", [&] { img.ReplaceWorking(Copy(dib)); }},
+      {"changed through its bits", [&] { img.MarkChanged(); }},
       {"freed", [&] { img.Free(); }},
   };
   for (const auto& c : changes) {
