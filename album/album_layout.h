@@ -17,6 +17,20 @@
 
 constexpr size_t kLayoutMaxPanels = 20;
 constexpr size_t kLayoutMaxPathChars = 259;  // characters of a path, as the panels hold them
+constexpr size_t kLayoutMaxEdits = 1000;     // per panel
+constexpr size_t kLayoutMaxWallpapers = 16;  // one per monitor
+constexpr size_t kLayoutMaxTitleBytes = 255;
+constexpr size_t kLayoutMaxPatternBytes = 64;
+// The largest window a panel may have (album/win/panel_geometry.h holds the
+// same number and checks that the two agree) and the widest frame the frame
+// dialog gives.
+constexpr int32_t kLayoutMaxPanelWindow = 10000;
+constexpr int32_t kLayoutMaxFrame = 30;
+// How far outside the album a panel or a wallpaper part may lie: enough for
+// any screen arrangement, small enough that no sum of two overflows.
+constexpr int32_t kLayoutMaxCoordinate = 1 << 20;
+// Longer files are not read: 20 panels of 1000 edits each still fit.
+constexpr uint64_t kLayoutMaxFileBytes = uint64_t(1) << 20;
 
 // One monitor's wallpaper as it was drawn under the panels (background
 // mode 2): the picture file, its placement, and the part of the album it
@@ -39,6 +53,8 @@ struct LayoutBackground {
   bool interpolateWallpaper = true;
   std::vector<LayoutWallpaper> wallpapers;  // mode 2 only
 };
+bool operator==(const LayoutWallpaper& a, const LayoutWallpaper& b);
+bool operator==(const LayoutBackground& a, const LayoutBackground& b);
 
 struct LayoutPanel {
   std::string path;         // UTF-8, the picture file the panel was read from
@@ -53,6 +69,7 @@ struct LayoutPanel {
   bool interpolate = true;     // the picture was interpolated to its shown size
   std::vector<PanelEdit> edits;  // in the order they were applied
 };
+bool operator==(const LayoutPanel& a, const LayoutPanel& b);
 
 struct AlbumLayout {
   int32_t width = 0, height = 0;  // the album's picture
@@ -61,6 +78,7 @@ struct AlbumLayout {
   LayoutBackground background;
   std::vector<LayoutPanel> panels;  // stacking order, backmost first
 };
+bool operator==(const AlbumLayout& a, const AlbumLayout& b);
 
 // The text of a layout file; ParseAlbumLayout gives the same layout back.
 std::string WriteAlbumLayout(const AlbumLayout& layout);

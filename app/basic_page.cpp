@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "album/album_rotation.h"
 #include "formats/jpeg_io.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
@@ -33,7 +34,11 @@ constexpr CheckSetting kChecks[] = {
     {IDC_BASIC_EXIF_ROTATE, settings::kExifRotate},
     {IDC_BASIC_USE_WIC, settings::kUseWic},
     {IDC_BASIC_CAL_AUTO_REFRESH, settings::kCalAutoRefresh},
+    {IDC_BASIC_ALBUM_ROTATE_SHUFFLE, settings::kAlbumRotateShuffle},
 };
+
+// AlbumRotate 0 to 3, in the order of the drop-down list.
+constexpr const wchar_t* kAlbumRotateChoices[] = {L"不轮换", L"每小时", L"每天", L"每次启动时"};
 
 // DoubleClickModeL 0 to 3.
 constexpr int kDoubleClickRadios[] = {IDC_BASIC_DBL_NEW_ALBUM, IDC_BASIC_DBL_OPEN_ALBUM, IDC_BASIC_DBL_WALLPAPER,
@@ -54,6 +59,11 @@ BOOL CMyPropertyPage1::OnInitDialog() {
   frameColour_ = COLORREF(io.Get(settings::kWakuColor)) & 0xFFFFFF;
   SendMessageW(Item(IDC_BASIC_WAKU_SPIN), UDM_SETRANGE32, kMinFrameWidth, kMaxFrameWidth);
   SetDlgItemInt(hwnd(), IDC_BASIC_WAKU_SIZE, UINT(io.Get(settings::kWakuSize)), TRUE);
+  HWND rotate = Item(IDC_BASIC_ALBUM_ROTATE);
+  for (const wchar_t* choice : kAlbumRotateChoices)
+    SendMessageW(rotate, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice));
+  // A stored value outside the choices is off, and shows as off.
+  SendMessageW(rotate, CB_SETCURSEL, WPARAM(AlbumRotateModeFrom(io.Get(settings::kAlbumRotate))), 0);
   return TRUE;
 }
 
@@ -71,6 +81,8 @@ void CMyPropertyPage1::OnOK() {
   // A stored value outside the four choices checks no button: keep it.
   io.Write(settings::kDoubleClickModeL, mode >= 0 ? mode : doubleClickMode_);
   io.Write(settings::kWakuColor, int(frameColour_));
+  const LRESULT rotate = SendMessageW(Item(IDC_BASIC_ALBUM_ROTATE), CB_GETCURSEL, 0, 0);
+  io.Write(settings::kAlbumRotate, rotate >= 0 && rotate < LRESULT(std::size(kAlbumRotateChoices)) ? int(rotate) : 0);
   // The width was checked when the page was left (or when OK was pressed on
   // it); the check repeats here for a page that was never shown last.
   int width = 0;

@@ -1,5 +1,6 @@
 // "基本设置" (dialog 104): start-up, tray double click, previews, image
-// processing and the album frame's colour and width.
+// processing, the album frame's colour and width, and albums taking turns as
+// the wallpaper.
 #pragma once
 
 #include <windows.h>

@@ -170,6 +170,8 @@ LRESULT CMainFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       UpdateTrayIcon(NIM_ADD, IDI_TRAY, kTrayTip);
       calendarWatch_ = CalendarWatch(hwnd());
       calendarWatch_.Start();
+      albumTurns_ = AlbumTurns(hwnd());
+      albumTurns_.Start();
       return 0;
     case WM_DESTROY:
       UpdateTrayIcon(NIM_DELETE, IDI_TRAY, kTrayTip);
@@ -182,10 +184,14 @@ LRESULT CMainFrame::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_TIMER:
     case WM_TIMECHANGE:
-    case WM_POWERBROADCAST:
-      // The calendar wallpaper's month; the other timers are the base's.
-      if (calendarWatch_.OnMessage(msg, wp)) return 0;
+    case WM_POWERBROADCAST: {
+      // The calendar wallpaper's month and the albums' turns both hear a
+      // changed clock and a resume; the other timers are the base's.
+      const bool calendar = calendarWatch_.OnMessage(msg, wp);
+      const bool album = albumTurns_.OnMessage(msg, wp);
+      if (calendar || album) return 0;
       break;
+    }
   }
   return CTrayIconWnd::HandleMessage(msg, wp, lp);
 }
@@ -252,6 +258,9 @@ void CMainFrame::OnCommand(int id) {
     case ID_HELP_INDEX:
       OpenVersionPage();
       break;
+    case ID_TRAY_NEXT_ALBUM:
+      OnNextAlbum();
+      break;
   }
 }
 
@@ -280,7 +289,22 @@ bool CMainFrame::RunTrayWindow(TrayWindowKind kind) {
 
   UpdateTrayIcon(NIM_MODIFY, IDI_TRAY, kTrayTip);
   busy_[int(kind)] = false;
+  // The window may have changed the rotation's setting: its timer follows.
+  albumTurns_.Arm();
   return window != nullptr;
+}
+
+void CMainFrame::OnNextAlbum() {
+  if (!IsIdle()) return;
+  AlbumTurn result;
+  {
+    ui::WaitCursor wait;
+    result = albumTurns_.Next();
+  }
+  // Asked for by the user, so a failure is said; from the icon, since no
+  // window of the program is open.
+  if (result == AlbumTurn::kNoAlbum) ShowTrayBalloon(L"Parlourscape", L"没有可用作墙纸的相册。");
+  else if (result == AlbumTurn::kFailed) ShowTrayBalloon(L"Parlourscape", L"设置下一张相册墙纸失败。");
 }
 
 void CMainFrame::OpenHelp() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/album_turns.h"
 #include "app/calendar_watch.h"
 #include "app/tray_icon_wnd.h"
 
@@ -80,7 +81,10 @@ class CMainFrame : public CTrayIconWnd {
   bool RunTrayWindow(TrayWindowKind kind);
   void OpenHelp();
   void OpenVersionPage();
+  // "下一张相册墙纸": the next album of the rotation now.
+  void OnNextAlbum();
 
   bool busy_[kTrayWindowKinds] = {};
   CalendarWatch calendarWatch_{nullptr};  // made with the window
+  AlbumTurns albumTurns_{nullptr};        // made with the window
 };

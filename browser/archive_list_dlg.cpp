@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "browser/folder_listing.h"
+#include "browser/serial_plugins.h"
 #include "image/dib.h"
 #include "loader/loader.h"
 #include "loader/spi_host_win.h"
@@ -207,6 +209,71 @@ bool CArchiveListDlg::ListEntry(int index) {
   DeleteFileW(thumbWork_.c_str());
   const int image = AddThumbnail(dib, size_t(code));
   if (image >= 0) InsertItem(name, image, itemData);
+  return true;
+}
+
+std::wstring CArchiveListDlg::ThumbWorkFileOf(int worker) const {
+  return worker == 0 ? thumbWork_ : thumbWork_ + L"-" + std::to_wstring(worker);
+}
+
+// The thumbnails' part of ListEntry on a worker (the frame asks for it in the
+// icon view with thumbnails only): extracting through the archive plug-in
+// and any decoding plug-in one call at a time, the built-in readers and the
+// reduction side by side, each worker with a work file of its own. Nothing
+// here touches the list or shows a message; ListPrepared does, in order.
+void CArchiveListDlg::PrepareEntry(int index, browser::ThumbCanvas& canvas, PreparedEntry* out) {
+  const SpiFileInfo& m = members_[size_t(index)];
+  out->kind = PreparedEntry::kLeftOut;
+  if (m.fileName[0] == 0) return;
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  int code = 0;
+  {
+    const std::lock_guard<std::mutex> lock(browser::PluginMutex());
+    code = Host()->ExtractMember(plugin_, archive_, m, &data, &size);
+  }
+  if (code != 0 || !data) {
+    std::free(data);
+    return;
+  }
+  size = MemberBytes(m, size);
+  const std::wstring work = ThumbWorkFileOf(canvas.worker);
+  const bool written = IsBuiltInPicture(data, size) || openMode_ == 0;
+  if (written) {
+    if (!WriteWorkFile(work, data, size)) {
+      std::free(data);
+      out->kind = PreparedEntry::kFailed;
+      return;
+    }
+  }
+  uint8_t* dib = nullptr;
+  const int loaded = browser::LoadPictureSerially(Host(), work, &dib, ThumbEdge(), openMode_ == 1 ? data : nullptr,
+                                                  openMode_ == 1 ? size : 0);
+  std::free(data);
+  // Deleted also after a failed read: which worker lists a member last
+  // varies, and no run may leave a file behind that another would not.
+  if (written || loaded >= 0) DeleteFileW(work.c_str());
+  if (loaded < 0) return;
+  if (MakeThumbnail(dib, size_t(loaded), canvas, Report(), &out->pixels)) out->kind = PreparedEntry::kThumbnail;
+}
+
+bool CArchiveListDlg::ListPrepared(int index, const PreparedEntry& entry) {
+  SpiFileInfo& m = members_[size_t(index)];
+  switch (entry.kind) {
+    case PreparedEntry::kNotPrepared:
+      return ListEntry(index);
+    case PreparedEntry::kFailed:
+      ui::Warn(hwnd(), kWorkFileText);
+      return false;
+    case PreparedEntry::kThumbnail: {
+      const int image = AddThumbnailBits(entry.pixels);
+      if (image >= 0) InsertItem(MemberName(m), image, reinterpret_cast<LPARAM>(&m));
+      return true;
+    }
+    case PreparedEntry::kLeftOut:
+    case PreparedEntry::kArchive:  // an archive inside gives no thumbnail
+      return true;
+  }
   return true;
 }
 

@@ -48,6 +48,8 @@ class CArchiveListDlg : public browser::CBrowserFrame {
   int CollectEntries() override;
   std::wstring EntryName(int index) const override;
   bool ListEntry(int index) override;
+  void PrepareEntry(int index, browser::ThumbCanvas& canvas, PreparedEntry* out) override;
+  bool ListPrepared(int index, const PreparedEntry& entry) override;
   std::vector<browser::StdIcon> StandardIcons() const override;
   std::vector<browser::ReportColumn> Columns() const override;
   void Activate(int item) override;
@@ -57,6 +59,9 @@ class CArchiveListDlg : public browser::CBrowserFrame {
  private:
   bool BuildArchive(const std::wstring& archive);
   bool WriteWorkFile(const std::wstring& path, const uint8_t* data, size_t size) const;
+  // The thumbnail work file of a build's worker: the named one for the
+  // first, one beside it for each other.
+  std::wstring ThumbWorkFileOf(int worker) const;
   void FreeMembers();
 
   std::wstring archive_;

@@ -256,6 +256,7 @@ bool CBrowserFrame::ListEntriesInParallel(int n, HWND upper, ThumbProgress* prog
   std::vector<std::unique_ptr<ThumbCanvas>> canvases;
   for (int w = 0; w < workers; ++w) {
     auto canvas = std::make_unique<ThumbCanvas>();
+    canvas->worker = w;
     if (!canvas->Prepare(edge_, canvas_.rule)) {
       ui::Warn(hwnd(), L"确保图像列表传送用缓冲区失败。");
       return false;

@@ -70,7 +70,8 @@ class CBrowserFrame : public ui::Dialog {
   // An entry's decoding done ahead on a worker thread (one per core) while
   // the listing goes on in order on the user-interface thread.
   struct PreparedEntry {
-    enum Kind { kNotPrepared, kLeftOut, kArchive, kThumbnail } kind = kNotPrepared;
+    // kFailed: the whole build fails at this entry; ListPrepared says why.
+    enum Kind { kNotPrepared, kLeftOut, kArchive, kThumbnail, kFailed } kind = kNotPrepared;
     std::vector<uint8_t> pixels;  // kThumbnail: the image-list entry's bits
   };
   // Runs on a worker thread: touches no window and no state but `canvas`

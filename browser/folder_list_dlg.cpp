@@ -1,7 +1,6 @@
 #include "browser/folder_list_dlg.h"
 
-#include <mutex>
-
+#include "browser/serial_plugins.h"
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "loader/spi_host_win.h"
@@ -138,23 +137,12 @@ bool CFolderListDlg::ListEntry(int index) {
   return true;
 }
 
-namespace {
-// Plug-ins were never made for threads: the window's host reads one picture
-// at a time; the built-in readers run side by side.
-std::mutex g_hostMutex;
-}  // namespace
-
 void CFolderListDlg::PrepareEntry(int index, browser::ThumbCanvas& canvas, PreparedEntry* out) {
   const DirEntry& e = table_.entries[size_t(index)];
   if (ReportMode() || e.type != browser::kDirFile) return;
   uint8_t* dib = nullptr;
-  int code = 0;
-  if (Host()) {
-    std::lock_guard<std::mutex> lock(g_hostMutex);
-    code = Host()->LoadPicture(e.path, &dib, ThumbEdge());
-  } else {
-    code = LoadPicture(e.path, &dib, ThumbEdge(), nullptr, 0, nullptr, nullptr);
-  }
+  // The host's plug-ins one at a time; the built-in readers side by side.
+  const int code = browser::LoadPictureSerially(Host(), e.path, &dib, ThumbEdge());
   if (code == kLoadIsArchive) {
     out->kind = PreparedEntry::kArchive;
     return;
@@ -180,6 +168,7 @@ bool CFolderListDlg::ListPrepared(int index, const PreparedEntry& entry) {
       return true;
     }
     case PreparedEntry::kLeftOut:
+    case PreparedEntry::kFailed:  // not made here
       return true;
   }
   return true;

@@ -47,6 +47,10 @@ struct ThumbCanvas {
   ScreenRule rule{3, 0, true};
   std::vector<uint8_t> rgb;
   ThumbnailMaker maker;
+  // Which of a build's canvases this is (0 for the only one of a build on
+  // one thread): at most one worker holds it at a time, so work that needs
+  // a file of its own names the file by it.
+  int worker = 0;
   // Allocates the canvas; false when memory is short.
   bool Prepare(int edgePixels, const ScreenRule& screenRule);
 };

@@ -21,6 +21,7 @@
 #define ID_TRAY_SETTINGS 32815
 #define ID_TRAY_EXIT 32771
 #define ID_TRAY_HELP 32816
+#define ID_TRAY_NEXT_ALBUM 32911
 
 // Splash and progress windows.
 #define IDB_SPLASH 157
@@ -130,6 +131,7 @@
 #define ID_PANEL_KEEP_RATIO 32857
 #define ID_PANEL_TO_BOTTOM 32859
 #define ID_PANEL_DELETE 32775
+#define ID_PANEL_UNDO 32920
 // Album editor (133) and its toolbar (161).
 #define IDD_ALBUM_INPUT 133
 #define IDB_ALBUM_TOOLBAR 161
@@ -187,6 +189,8 @@
 #define IDC_BASIC_EXIF_ROTATE 1190
 #define IDC_BASIC_USE_WIC 1191
 #define IDC_BASIC_CAL_AUTO_REFRESH 1192
+#define IDC_BASIC_ALBUM_ROTATE 1193
+#define IDC_BASIC_ALBUM_ROTATE_SHUFFLE 1194
 #define IDC_BASIC_WAKU_SWATCH 1038
 #define IDC_BASIC_WAKU_COLOR 1032
 #define IDC_BASIC_WAKU_SIZE 1033
@@ -243,6 +247,7 @@
 #define IDC_ALBUM_CLEAR_WALLPAPER 3
 #define IDC_ALBUM_RETITLE 4
 #define IDC_ALBUM_SAVE 5
+#define IDC_ALBUM_REOPEN 1048  // "编辑相册(&E)": the album back in the editor
 // Calendar dialogs: style (184), year and month (185), holidays (187).
 #define IDD_CAL_STYLE 184
 #define IDD_YEAR_MONTH 185

@@ -47,6 +47,20 @@ constexpr IntSetting kAlbumSortIndex{L"AlbumSortIndex", 3};
 constexpr IntSetting kSaveFilterIndex{L"SaveFilterIndex", 1};
 constexpr TextSetting kSaveDefaultPath{L"SaveDefaultPath", L""};
 constexpr IntSetting kJpegQuality{L"JpegQuality", 80};
+// Albums taking turns as the wallpaper while the tray runs: 0 off, 1 hourly,
+// 2 daily, 3 at every start (any other value is off); 1 shuffles the order.
+constexpr IntSetting kAlbumRotate{L"AlbumRotate", 0};
+constexpr IntSetting kAlbumRotateShuffle{L"AlbumRotateShuffle", 0};
+// The albums that take part, file names joined by "|" (none: every album).
+constexpr TextSetting kAlbumRotateList{L"AlbumRotateList", L""};
+// What the program made the wallpaper last from an album: the album's file
+// name, the wallpaper file as written ("size*hash*path") and the local time
+// in minutes since 2000 (-1: never); and the albums shown in this shuffled
+// round. A wallpaper that no longer matches stops the rotation.
+constexpr TextSetting kAlbumRotateLast{L"AlbumRotateLast", L""};
+constexpr TextSetting kAlbumRotateMark{L"AlbumRotateMark", L""};
+constexpr IntSetting kAlbumRotateTime{L"AlbumRotateTime", -1};
+constexpr TextSetting kAlbumRotateRound{L"AlbumRotateRound", L""};
 // Single-picture window and browsers.
 constexpr IntSetting kDirectPosInfo{L"DirectPosInfo", 0};
 constexpr IntSetting kDirectPrevHokan{L"DIRECT_PREV_HOKAN", 1};
@@ -107,7 +121,9 @@ constexpr IntSetting kAllInts[] = {
     kDirListReportMode, kDirListSamColor, kDirListSamSize, kArchiveOpenMode, kCalGuideFlg, kCalSetMoveFlg,
     kCalPaintColor, kCalColSunday, kCalColSaturday, kCalColHoliday, kCalColWeekday, kCalColYear,
     kCalColMonth, kCalColShadow, kCalColWaku, kCalUseShadow, kCalUseWaku, kCalFontStyle, kCalFontSize,
-    kCalMargine, kCalMargSpace, kCalPattern, kCalLunar, kCalAutoRefresh, kExifRotate, kUseWic, kTrayHintShown};
-constexpr TextSetting kAllTexts[] = {kSpiFold, kSaveDefaultPath, kCalFontName};
+    kCalMargine, kCalMargSpace, kCalPattern, kCalLunar, kCalAutoRefresh, kExifRotate, kUseWic, kTrayHintShown, kAlbumRotate,
+    kAlbumRotateShuffle, kAlbumRotateTime};
+constexpr TextSetting kAllTexts[] = {kSpiFold,         kSaveDefaultPath, kCalFontName,     kAlbumRotateList,
+                                     kAlbumRotateLast, kAlbumRotateMark, kAlbumRotateRound};
 
 }  // namespace settings

@@ -9,9 +9,12 @@
 #include <utility>
 
 #include "album/win/album_win.h"
+#include "album/album_layout.h"
 #include "album/compose.h"
+#include "album/compose_layout.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/image_panel_dlg.h"
+#include "album/win/panel_layout.h"
 #include "desktop/desktop_background.h"
 #include "desktop/monitor_wallpaper.h"
 #include "desktop/monitors_win.h"
@@ -49,6 +52,20 @@ constexpr const wchar_t* kWallpaperUnloadable =
     L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。";
 constexpr const wchar_t* kWallpaperNotTaken = L"释放当前墙纸图像失败。";
 constexpr const wchar_t* kPanelsBusy = L"存在正处在编辑过程中的图像。请中断编辑过程后再生成相册。";
+
+std::string Utf8Of(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring WideOf(const std::string& text) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring out(size_t(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n);
+  return out;
+}
 
 int CountPictures(CImagePanelDlg* const* panels, int count) {
   int pictures = 0;
@@ -92,8 +109,9 @@ class PanelInputOff {
 // destructor, so every way out (success or any failure) leaves nothing behind.
 class Generation {
  public:
-  Generation(HWND editor, CImagePanelDlg* const* panels, int count, const AlbumBackground& back, CSpiHost* loader)
-      : editor_(editor), panels_(panels), count_(count), back_(back), loader_(loader) {}
+  Generation(HWND editor, CImagePanelDlg* const* panels, int count, const AlbumBackground& back, CSpiHost* loader,
+             std::wstring title)
+      : editor_(editor), panels_(panels), count_(count), back_(back), loader_(loader), title_(std::move(title)) {}
   ~Generation() { Release(); }
   Generation(const Generation&) = delete;
   Generation& operator=(const Generation&) = delete;
@@ -108,13 +126,15 @@ class Generation {
   }
   bool Compose();
   bool Background();
-  bool CurrentWallpaper();
-  bool MonitorWallpaperPicture(const WallpaperInfo& info, const ScreenRect& slice, CDib* picture,
-                               std::wstring* loadedPath, bool* advanced);
+  bool RecordCurrentWallpaper();
+  bool Wallpaper();
+  bool MonitorWallpaperPicture(const LayoutWallpaper& wallpaper, CDib* picture, std::wstring* loadedPath,
+                               bool* advanced);
   void DrawPanels();
   void ResizeKept(CImagePanelDlg& p);
   bool ReadBack();
   GenerateResult WriteAndApply();
+  bool SaveLayout();
   void ReleaseDrawing();
   void Release();
 
@@ -151,6 +171,9 @@ class Generation {
   DibBlock finished_;  // the read-back picture, header and bits
   ResampleScratch scratch_;  // the interpolation's, for every panel
   std::wstring albumPath_;
+  // The arrangement as drawn, written beside the album.
+  AlbumLayout layout_;
+  LayoutBackground drawn_;  // the background as drawn, for the layout
 };
 
 GenerateResult Generation::Fail(const wchar_t* text) {
@@ -167,7 +190,7 @@ GenerationReport Generation::Run() {
   }
   {
     PanelInputOff off(panels_, count_);
-    CAlbumTitleDlg dlg(L"", editor_);
+    CAlbumTitleDlg dlg(title_, editor_);
     if (dlg.DoModal() != IDOK) {
       report.result = GenerateResult::kCancelled;
       return report;
@@ -208,6 +231,10 @@ GenerationReport Generation::Run() {
   report.upperRange = range_;
   report.upperPos = step_;
   report.albumPath = albumPath_;
+  // Once the album is written its layout goes beside it, also when the
+  // album could not become the wallpaper (the list still shows it).
+  if (!albumPath_.empty()) report.layoutWritten = SaveLayout();
+  report.background = drawn_;
   Release();
   return report;
 }
@@ -244,29 +271,68 @@ bool Generation::Compose() {
 
 bool Generation::Background() {
   Label(L"正在生成背景");
-  const ColorRef colour = back_.mode == 0 ? ColorRef(back_.colour) : ColorRef(GetSysColor(COLOR_BACKGROUND));
+  if (back_.recorded) {
+    drawn_ = *back_.recorded;
+  } else {
+    drawn_ = LayoutBackground();
+    drawn_.mode = back_.mode;
+    drawn_.colour = back_.mode == 0 ? ColorRef(back_.colour) & 0xFFFFFF : ColorRef(GetSysColor(COLOR_BACKGROUND));
+    drawn_.ignoreOrigin = back_.ignoreOrigin;
+    drawn_.interpolateWallpaper = kabeHokan_;
+  }
   SetStep(6);
-  FillSolid(canvas_, colour);
+  FillSolid(canvas_, drawn_.colour);
   SetStep(7);
-  if (back_.mode != 2) {
+  if (drawn_.mode != 2) {
     // As if the wallpaper record, the pattern and the picture had been done.
     SetStep(11);
     return true;
   }
-  return CurrentWallpaper();
+  if (!back_.recorded && !RecordCurrentWallpaper()) return false;
+  return Wallpaper();
 }
 
-bool Generation::CurrentWallpaper() {
+// The desktop as it is now, in the layout's terms: the pattern with its two
+// colours, and each monitor's wallpaper with the part of the album it covers
+// (a spanned one once, over the whole album).
+bool Generation::RecordCurrentWallpaper() {
   std::vector<MonitorWallpaper> shown;
   if (ReadMonitorWallpapers(&shown) == -1 || shown.empty()) return Refuse(kWallpaperUnreadable);
-  SetStep(8);
-
   // The pattern is one for the whole desktop, from the classic settings.
-  const WallpaperInfo& first = shown.front().info;
+  drawn_.pattern = LayoutPatternText(shown.front().info.pattern);
+  drawn_.patternInk = ColorRef(GetSysColor(COLOR_WINDOWTEXT));
+  drawn_.patternPaper = ColorRef(GetSysColor(COLOR_BACKGROUND));
+  for (MonitorWallpaper& m : shown) {
+    m.info.path[kPathChars - 1] = 0;
+    if (m.info.path[0] == 0) continue;
+    const bool span = m.info.tile == 0 && m.info.style == kStyleSpan;
+    LayoutWallpaper w;
+    w.path = Utf8Of(m.info.path);
+    w.tile = m.info.tile;
+    w.style = m.info.style;
+    w.originX = m.info.originX;
+    w.originY = m.info.originY;
+    const ScreenRect slice = span ? ScreenRect{0, 0, canvas_.width, canvas_.height}
+                                  : ScreenRect{m.monitor.rect.left - virtual_.left, m.monitor.rect.top - virtual_.top,
+                                               m.monitor.rect.right - virtual_.left, m.monitor.rect.bottom - virtual_.top};
+    w.left = slice.left;
+    w.top = slice.top;
+    w.right = slice.right;
+    w.bottom = slice.bottom;
+    drawn_.wallpapers.push_back(std::move(w));
+    if (span) break;
+  }
+  return true;
+}
+
+bool Generation::Wallpaper() {
+  SetStep(8);
   Label(L"正在显示样式");
-  if (first.pattern[0] != 0) {
+  uint8_t rows[8];
+  LayoutPatternRows(drawn_.pattern, rows);
+  if (rows[0] != 0) {
     Advance();
-    FillPattern(canvas_, first.pattern, ColorRef(GetSysColor(COLOR_WINDOWTEXT)), ColorRef(GetSysColor(COLOR_BACKGROUND)));
+    FillPattern(canvas_, rows, drawn_.patternInk, drawn_.patternPaper);
     Advance();
   }
   // Each monitor shows the wallpaper laid out for its own size; a spanned
@@ -274,55 +340,39 @@ bool Generation::CurrentWallpaper() {
   CDib picture;
   std::wstring loaded;
   bool advanced = false;
-  for (MonitorWallpaper& m : shown) {
-    m.info.path[kPathChars - 1] = 0;
-    if (m.info.path[0] == 0) continue;
-    const bool span = m.info.tile == 0 && m.info.style == kStyleSpan;
-    const ScreenRect slice = span ? ScreenRect{0, 0, canvas_.width, canvas_.height}
-                                  : ScreenRect{m.monitor.rect.left - virtual_.left, m.monitor.rect.top - virtual_.top,
-                                               m.monitor.rect.right - virtual_.left, m.monitor.rect.bottom - virtual_.top};
-    if (!MonitorWallpaperPicture(m.info, slice, &picture, &loaded, &advanced)) return false;
-    if (span) break;
+  for (const LayoutWallpaper& w : drawn_.wallpapers) {
+    if (w.path.empty()) continue;
+    if (!MonitorWallpaperPicture(w, &picture, &loaded, &advanced)) return false;
   }
   return true;
 }
 
 // Loads the monitor's picture (kept for the next monitor showing the same
-// one) and draws it laid out for the monitor's slice of the album, through a
-// canvas of that slice alone.
-bool Generation::MonitorWallpaperPicture(const WallpaperInfo& info, const ScreenRect& slice, CDib* picture,
-                                         std::wstring* loadedPath, bool* advanced) {
+// one) and draws it laid out for the monitor's part of the album.
+bool Generation::MonitorWallpaperPicture(const LayoutWallpaper& wallpaper, CDib* picture, std::wstring* loadedPath,
+                                         bool* advanced) {
   Label(L"正在显示墙纸");
-  if (picture->IsEmpty() || *loadedPath != info.path) {
+  const std::wstring path = WideOf(wallpaper.path);
+  if (picture->IsEmpty() || *loadedPath != path) {
     picture->Free();
     DibBlock dib;
-    const int loaded = loader_ ? loader_->LoadPicture(info.path, dib.out()) : -1;
+    const int loaded = loader_ ? loader_->LoadPicture(path, dib.out()) : -1;
     if (loaded < 0 || !dib) return Refuse(kWallpaperUnloadable);
     if (!picture->Attach(dib.release(), size_t(loaded), windowDc_.get())) return Refuse(kWallpaperNotTaken);
-    *loadedPath = info.path;
+    *loadedPath = path;
   }
   const DibSize size = picture->GetSize();
-  Canvas24 part = SubCanvas(canvas_, {slice.left, slice.top, slice.Width(), slice.Height()});
   // A picture without pixels can neither be tiled nor placed: it is as
   // unreadable as a file no reader takes.
-  WallpaperScene scene;
-  scene.pictureWidth = size.cx;
-  scene.pictureHeight = size.cy;
-  scene.screenWidth = part.width;
-  scene.screenHeight = part.height;
-  scene.tile = info.tile;
-  scene.style = info.style;
-  scene.originX = info.originX;
-  scene.originY = info.originY;
-  scene.ignoreOrigins = back_.ignoreOrigin == 1;
-  const WallpaperPlan plan = PlanWallpaper(scene);
+  const WallpaperPlan plan = PlanLayoutWallpaper(canvas_, wallpaper, drawn_.ignoreOrigin == 1, size.cx, size.cy);
   if (plan.kind == WallpaperPlan::kUnusable) return Refuse(kWallpaperUnloadable);
   if (!*advanced) {
     Advance();
     *advanced = true;
   }
   ProgressBarSink sink(LowerBar());
-  if (!DrawWallpaper(part, picture->GetDib(), plan, kabeHokan_, LowerBar() ? &sink : nullptr))
+  if (!DrawLayoutWallpaper(canvas_, wallpaper, picture->GetDib(), plan, drawn_.interpolateWallpaper,
+                           LowerBar() ? &sink : nullptr))
     return Refuse(kWallpaperNotTaken);
   return true;
 }
@@ -350,6 +400,7 @@ void Generation::DrawPanels() {
     placement.frame = p.frameWidth;
     placement.frameColour = ColorRef(p.frameColour);
     DrawFramedPanel(canvas_, placement);
+    layout_.panels.push_back(DescribePanel(p, virtual_.left, virtual_.top, graphHokan_));
     if (HWND lower = LowerBar()) SendMessageW(lower, PBM_SETPOS, 0, 0);
     Advance(10);
   }
@@ -415,11 +466,15 @@ void OnPanelThread(const std::function<void()>& f) {
 // the very copy (the same area averaging); it is taken instead of being
 // made again. Otherwise it is made aside with the generation's scratch,
 // kept from picture to picture, and handed over on the panel's thread.
+// Either way it is kept as an edit, so that the picture replayed from its
+// source is this copy byte for byte.
 void Generation::ResizeKept(CImagePanelDlg& p) {
+  const PanelEdit edit{PanelEditKind::kResize, p.curW, p.curH};
   bool taken = false;
   OnPanelThread([&] {
     if (uint8_t* shown = p.TakeShownCopy()) {
       p.picture.ReplaceWorking(shown);
+      p.RecordEdit(edit);
       taken = true;
     }
   });
@@ -429,7 +484,26 @@ void Generation::ResizeKept(CImagePanelDlg& p) {
   if (DibResize(p.picture.GetDib(), p.curW, p.curH, LowerBar() ? &sink : nullptr, &resized, &scratch_) !=
       ResizeResult::kResized)
     return;
-  OnPanelThread([&] { p.picture.ReplaceWorking(resized); });
+  OnPanelThread([&] {
+    p.picture.ReplaceWorking(resized);
+    p.RecordEdit(edit);
+  });
+}
+
+// A layout that cannot be written costs the album nothing: the album is
+// what the user asked for, and it works as any album without a layout (it
+// only cannot be reopened). So nothing is said; the report tells.
+bool Generation::SaveLayout() {
+  layout_.width = virtual_.Width();
+  layout_.height = virtual_.Height();
+  layout_.left = virtual_.left;
+  layout_.top = virtual_.top;
+  layout_.title = LayoutText(title_);
+  layout_.background = drawn_;
+  // A layout that would not be read back (a history longer than a layout
+  // holds) is no layout: none is written rather than one that fails later.
+  if (!ParseAlbumLayout(WriteAlbumLayout(layout_))) return false;
+  return SaveAlbumLayout(LayoutPathFor(std::filesystem::path(albumPath_)), layout_);
 }
 
 void Generation::ReleaseDrawing() {
@@ -447,8 +521,8 @@ void Generation::Release() {
 }  // namespace
 
 GenerationReport GenerateAlbum(HWND editor, CImagePanelDlg* const* panels, int count, const AlbumBackground& back,
-                               CSpiHost* loader) {
-  Generation run(editor, panels, count, back, loader);
+                               CSpiHost* loader, const std::wstring& title) {
+  Generation run(editor, panels, count, back, loader, title);
   return run.Run();
 }
 

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "album/album_layout.h"
+
 class CImagePanelDlg;
 class CSpiHost;
 
@@ -18,6 +20,10 @@ struct AlbumBackground {
   int mode = 1;            // 0 background colour, 1 desktop colour, 2 onto the current wallpaper
   COLORREF colour = 0;     // for mode 0
   int ignoreOrigin = 1;    // 1: the current wallpaper's origin values are ignored
+  // The background an album was made with, drawn instead of the one above:
+  // a reopened album is put onto what it had under it, not onto the
+  // wallpaper (itself, often) or the colours of today.
+  const LayoutBackground* recorded = nullptr;
 };
 
 enum class GenerateResult {
@@ -32,12 +38,15 @@ struct GenerationReport {
   int upperRange = 0;      // the upper bar's range end
   int upperPos = 0;        // its last position
   std::wstring albumPath;  // the album written, when one was
+  bool layoutWritten = false;  // its layout was written beside it
+  LayoutBackground background;  // what was drawn under the panels
 };
 
 // `panels` are the editor's `count` slots (a slot is in use while its path is
 // not empty), already restacked. `loader` reads the current wallpaper.
+// `title`: what the title dialog starts with (a reopened album's old title).
 GenerationReport GenerateAlbum(HWND editor, CImagePanelDlg* const* panels, int count, const AlbumBackground& back,
-                               CSpiHost* loader);
+                               CSpiHost* loader, const std::wstring& title = std::wstring());
 
 // Steps of generation whose failure tests cannot bring about from outside.
 enum class GenerationFault {

@@ -35,7 +35,15 @@ constexpr int kToolbarButton = 30;
 
 bool IsOpen(const ui::Dialog* d) { return d && d->hwnd() && IsWindow(d->hwnd()); }
 
+CAlbumInputDlg* g_openEditor = nullptr;
+
 }  // namespace
+
+CAlbumInputDlg* CAlbumInputDlg::OpenEditor() { return g_openEditor; }
+
+void CAlbumInputDlg::ReopenOnOpen(const std::filesystem::path& album, const AlbumLayout& layout) {
+  pendingReopen_.emplace(album, layout);
+}
 
 CAlbumInputDlg::CAlbumInputDlg(HWND previousMain, HWND parent)
     : ui::Dialog(IDD_ALBUM_INPUT, parent), previousMain_(previousMain) {
@@ -43,6 +51,7 @@ CAlbumInputDlg::CAlbumInputDlg(HWND previousMain, HWND parent)
 }
 
 CAlbumInputDlg::~CAlbumInputDlg() {
+  if (g_openEditor == this) g_openEditor = nullptr;
   // Panels and browsers go before the loader they use.
   for (auto& p : panels_) p.reset();
   for (auto& f : folders_) f.reset();
@@ -53,6 +62,7 @@ CAlbumInputDlg::~CAlbumInputDlg() {
 BOOL CAlbumInputDlg::OnInitDialog() {
   ui::Dialog::OnInitDialog();
   ui::SetMainWindow(hwnd());
+  g_openEditor = this;
   if (!CreateToolbar()) {
     ui::Warn(hwnd(), L"处理窗口初始化失败。");
     EndDialog(IDCANCEL);
@@ -74,6 +84,12 @@ BOOL CAlbumInputDlg::OnInitDialog() {
 
   LoadPlugins();
   SetTimer(hwnd(), kToolbarTimer, 100, nullptr);
+  if (pendingReopen_) {
+    // Sources are read through the plug-ins just loaded, as a drop would.
+    const auto reopen = std::move(*pendingReopen_);
+    pendingReopen_.reset();
+    Reopen(reopen.first, reopen.second);
+  }
   UpdateToolbar();
   return TRUE;
 }
@@ -151,6 +167,7 @@ INT_PTR CAlbumInputDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       OnToolbarTip(reinterpret_cast<NMHDR*>(lp));
       return FALSE;
     case WM_DESTROY:
+      if (g_openEditor == this) g_openEditor = nullptr;
       KillTimer(hwnd(), kToolbarTimer);
       if (images_) {
         // The toolbar goes with the window; the list is the editor's.
@@ -471,7 +488,8 @@ void CAlbumInputDlg::Generate() {
   Restack();
   CImagePanelDlg* slots[kSlots];
   for (int i = 0; i < kSlots; ++i) slots[i] = panels_[i].get();
-  const GenerationReport report = GenerateAlbum(hwnd(), slots, kSlots, back_, &host_);
+  const GenerationReport report = GenerateAlbum(hwnd(), slots, kSlots, back_, &host_, initialTitle_);
+  if (!report.albumPath.empty()) generated_ = report.albumPath;
   if (report.result == GenerateResult::kDone) Close();
 }
 
@@ -479,6 +497,8 @@ void CAlbumInputDlg::BackgroundDialog() {
   if (AnyBusy()) return;
   CBackSetDlg dlg(back_.mode, back_.colour, hwnd());
   if (dlg.DoModal() != IDOK) return;
+  // A reopened album's own background stays only while the user keeps it.
+  if (dlg.mode() != back_.mode || dlg.colour() != back_.colour) back_.recorded = nullptr;
   back_.mode = dlg.mode();
   back_.colour = dlg.colour();
   moveUnit_ = dlg.moveUnit();

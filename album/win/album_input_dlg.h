@@ -7,13 +7,17 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "album/album_layout.h"
 #include "album/win/album_generator.h"
 #include "album/win/image_panel_dlg.h"
 #include "browser/archive_list_dlg.h"
+#include "image/dib_block.h"
 #include "browser/browser_owner.h"
 #include "browser/folder_list_dlg.h"
 #include "loader/spi_host_win.h"
@@ -33,6 +37,24 @@ class CAlbumInputDlg : public ui::Dialog, public browser::BrowserOwner, public P
   // owner of every panel and browser, and main window again at the close.
   CAlbumInputDlg(HWND previousMain, HWND parent);
   ~CAlbumInputDlg() override;
+
+  // The editor open now (there is at most one), or null.
+  static CAlbumInputDlg* OpenEditor();
+
+  // Opens with a stored album's arrangement instead of an empty desktop:
+  // given before DoModal or Create, it is taken when the window opens.
+  void ReopenOnOpen(const std::filesystem::path& album, const AlbumLayout& layout);
+  // Puts the album's background and panels back as its layout describes
+  // them (album_reopen.cpp); the panels of sources missing or changed are
+  // cut out of the album's picture and named in one message. False when no
+  // panel could be made.
+  bool Reopen(const std::filesystem::path& album, const AlbumLayout& layout);
+  // The paths of the panels the last reopen made from the album's picture.
+  const std::vector<std::wstring>& ReplacedSources() const { return replaced_; }
+  // What the title dialog starts with at OK.
+  const std::wstring& InitialTitle() const { return initialTitle_; }
+  // The album the last generation wrote (empty when none).
+  const std::wstring& GeneratedAlbum() const { return generated_; }
 
   // A picture file becomes a panel; a folder or an archive opens a browser.
   // False (with a message) when nothing was added.
@@ -96,6 +118,10 @@ class CAlbumInputDlg : public ui::Dialog, public browser::BrowserOwner, public P
   void BackgroundDialog();
   void BatchEdit();
   void SavePlacement();
+  // A reopened panel's picture: its source read and its edits replayed, or
+  // the album's pixels where it was; false when neither gave a panel.
+  bool ReopenPanel(int slot, const LayoutPanel& panel, const AlbumLayout& layout, const std::filesystem::path& album,
+                   DibBlock* albumPicture, ReadAhead* read);
 
   HWND previousMain_;
   HWND toolbar_ = nullptr;
@@ -117,4 +143,11 @@ class CAlbumInputDlg : public ui::Dialog, public browser::BrowserOwner, public P
   int batchFrameWidth_ = 4;
   COLORREF batchFrameColour_ = 0xFFFFFF;
   bool closed_ = false;
+  // A reopened album: what to take at the opening, the background it was
+  // drawn on (mode 2 draws that, not today's wallpaper), its title.
+  std::optional<std::pair<std::filesystem::path, AlbumLayout>> pendingReopen_;
+  LayoutBackground recorded_;
+  std::vector<std::wstring> replaced_;
+  std::wstring initialTitle_;
+  std::wstring generated_;
 };

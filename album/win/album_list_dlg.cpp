@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
 
+#include "album/win/album_input_dlg.h"
+#include "album/win/album_reopen.h"
+#include "album/album_rotation.h"
 #include "album/win/album_win.h"
 #include "album/win/album_title_dlg.h"
 #include "album/win/jpeg_quality_dlg.h"
@@ -28,11 +32,14 @@
 namespace {
 
 constexpr int kMinTrackWidth = 350;
-constexpr int kMinTrackHeight = 324;
+// Tall enough that the buttons at the bottom never reach the preview.
+constexpr int kMinTrackHeight = 352;
 constexpr int kColumnCount = 4;
 constexpr int kFirstColumnWidth = 40;
 // Column headers keep their trailing blanks: they widen the columns.
-constexpr const wchar_t* kColumnHeaders[kColumnCount] = {L"", L"标题    ", L"尺寸  ", L"生成日"};
+// The first column holds each row's check box: whether the album takes part
+// in the rotation of album wallpapers.
+constexpr const wchar_t* kColumnHeaders[kColumnCount] = {L"参与轮换", L"标题    ", L"尺寸  ", L"生成日"};
 
 std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
@@ -71,6 +78,7 @@ BOOL CAlbumListDlg::OnInitDialog() {
       {IDOK, ui::kAnchorTopRight, 1, 0, 0},
       {IDC_ALBUM_SHOW_PREVIEW, ui::kAnchorTopRight, 1, 0, 0},
       {IDC_ALBUM_PREVIEW, ui::kAnchorTopRight, 0, 0, 0},
+      {IDC_ALBUM_REOPEN, ui::kAnchorBottomRight, 1, 0, 0},
       {IDC_ALBUM_SAVE, ui::kAnchorBottomRight, 1, 0, 0},
       {IDC_ALBUM_CLEAR_WALLPAPER, ui::kAnchorBottomRight, 1, 0, 0},
       {IDC_ALBUM_RETITLE, ui::kAnchorBottomRight, 1, 0, 0},
@@ -112,7 +120,7 @@ void CAlbumListDlg::RestorePlacement() { CSettingIO().RestorePlacement(settings:
 void CAlbumListDlg::SetUpList() {
   HWND list = List();
   const LPARAM ex = SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, ex | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, ex | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_CHECKBOXES);
   const int side = ui::SmallIconSide(hwnd());
   images_ = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 1, 1);
   if (images_) {
@@ -161,6 +169,7 @@ void CAlbumListDlg::SetItemTitle(int item, const AlbumListRecord& record) {
 
 void CAlbumListDlg::FillList() {
   HWND list = List();
+  filling_ = true;
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (size_t i = 0; i < records_.size(); ++i) {
     LVITEMW it{};
@@ -175,7 +184,51 @@ void CAlbumListDlg::FillList() {
     SetSubItemText(list, item, kAlbumSortSize, Wide(std::string(records_[i].sizeText)));
     SetSubItemText(list, item, kAlbumSortCreated, Wide(AlbumStampText(records_[i])));
   }
+  CheckRotationRows();
+  filling_ = false;
   SizeColumns();
+}
+
+void CAlbumListDlg::CheckRotationRows() {
+  const std::vector<std::u16string> marked = ParseAlbumNameList(Utf16(CSettingIO().Get(settings::kAlbumRotateList)));
+  HWND list = List();
+  for (int item = 0, n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); item < n; ++item) {
+    LVITEMW it{};
+    it.mask = LVIF_PARAM;
+    it.iItem = item;
+    if (!SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it))) continue;
+    if (it.lParam < 0 || size_t(it.lParam) >= records_.size()) continue;
+    const std::u16string name = Utf16(records_[size_t(it.lParam)].path.filename().wstring());
+    const bool on = std::any_of(marked.begin(), marked.end(), [&](const auto& m) { return SameAlbumName(m, name); });
+    ListView_SetCheckState(list, item, on);
+  }
+}
+
+// Marks of albums the list does not show (older than its newest 200) are
+// kept while their files exist; the rows say what the others are.
+void CAlbumListDlg::SaveRotationMarks() {
+  CSettingIO io;
+  std::vector<std::u16string> marks;
+  for (const std::u16string& m : ParseAlbumNameList(Utf16(io.Get(settings::kAlbumRotateList)))) {
+    const bool listed = std::any_of(records_.begin(), records_.end(), [&](const AlbumListRecord& r) {
+      return SameAlbumName(Utf16(r.path.filename().wstring()), m);
+    });
+    ProgramPaths paths;
+    if (!listed && FillProgramPaths(&paths) &&
+        GetFileAttributesW((std::wstring(paths.albumFolder) + Wide(m)).c_str()) != INVALID_FILE_ATTRIBUTES)
+      marks.push_back(m);
+  }
+  HWND list = List();
+  for (int item = 0, n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); item < n; ++item) {
+    LVITEMW it{};
+    it.mask = LVIF_PARAM;
+    it.iItem = item;
+    if (!ListView_GetCheckState(list, item) || !SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it)))
+      continue;
+    if (it.lParam >= 0 && size_t(it.lParam) < records_.size())
+      marks.push_back(Utf16(records_[size_t(it.lParam)].path.filename().wstring()));
+  }
+  io.Write(settings::kAlbumRotateList, Wide(FormatAlbumNameList(marks)));
 }
 
 void CAlbumListDlg::SizeColumns() {
@@ -244,6 +297,10 @@ void CAlbumListDlg::OnKeyTimer() {
 void CAlbumListDlg::EnableActions() {
   const bool selected = SendMessageW(List(), LVM_GETSELECTEDCOUNT, 0, 0) > 0;
   for (int id : {IDC_ALBUM_RETITLE, IDC_ALBUM_DELETE, IDC_ALBUM_SAVE, IDOK}) EnableWindow(Item(id), selected);
+  // Only an album whose layout loads can be reopened: older albums, and
+  // those of other versions, have none.
+  const AlbumListRecord* record = selected ? SelectedRecord() : nullptr;
+  EnableWindow(Item(IDC_ALBUM_REOPEN), record && ReopenableLayout(record->path).has_value());
 }
 
 void CAlbumListDlg::LoadPreview() {
@@ -324,8 +381,9 @@ void CAlbumListDlg::OnDelete() {
   if (currentPath_.empty()) return;
   if (ui::Ask(hwnd(), L"即将删除指定的相册。确定吗？\n（无法复原削除后的文件）") != IDYES) return;
   ui::WaitCursor wait;
-  // The album is still there: so is its row, for another try.
-  if (!DeleteFileW(currentPath_.c_str())) {
+  // The album is still there: so is its row, for another try. Its layout
+  // goes with it.
+  if (!DeleteAlbumWithLayout(currentPath_)) {
     ui::Warn(hwnd(), L"删除相册失败。");
     return;
   }
@@ -335,6 +393,64 @@ void CAlbumListDlg::OnDelete() {
   } else {
     BuildRecords();
     FillList();
+  }
+}
+
+void CAlbumListDlg::OnReopen() {
+  RefreshSelection();
+  if (currentPath_.empty()) return;
+  // One editor at a time: the one open comes forward and keeps its panels.
+  if (CAlbumInputDlg* open = CAlbumInputDlg::OpenEditor()) {
+    if (open->hwnd()) ui::RaiseWindow(open->hwnd());
+    ui::Warn(hwnd(), kEditorAlreadyOpen);
+    return;
+  }
+  const std::filesystem::path album = currentPath_;
+  std::optional<AlbumLayout> layout = ReopenableLayout(album);
+  if (!layout) {
+    ui::Warn(hwnd(), kLayoutUnreadable);
+    EnableActions();
+    return;
+  }
+  std::wstring made;
+  {
+    // The list steps aside while the panels are on the desktop, and is the
+    // main window again when the editor closes.
+    ShowWindow(hwnd(), SW_HIDE);
+    CAlbumInputDlg editor(hwnd(), hwnd());
+    editor.ReopenOnOpen(album, *layout);
+    editor.DoModal();
+    made = editor.GeneratedAlbum();
+  }
+  ShowWindow(hwnd(), SW_SHOW);
+  ui::SetMainWindow(hwnd());
+  ui::RaiseWindow(hwnd());
+  if (made.empty()) return;
+  // The new album joins the list, selected; the old one stays.
+  BuildRecords();
+  FillList();
+  SortBy(sortColumn_, sortSign_);
+  SelectAlbum(made);
+}
+
+void CAlbumListDlg::SelectAlbum(const std::wstring& path) {
+  HWND list = List();
+  const int count = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    LVITEMW it{};
+    it.mask = LVIF_PARAM;
+    it.iItem = i;
+    if (!SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it))) continue;
+    if (it.lParam < 0 || size_t(it.lParam) >= records_.size()) continue;
+    if (_wcsicmp(records_[size_t(it.lParam)].path.c_str(), path.c_str()) != 0) continue;
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, WPARAM(i), reinterpret_cast<LPARAM>(&state));
+    SendMessageW(list, LVM_ENSUREVISIBLE, WPARAM(i), FALSE);
+    RefreshSelection();
+    EnableActions();
+    return;
   }
 }
 
@@ -438,6 +554,9 @@ void CAlbumListDlg::OnCommand(int id, int code, HWND control) {
     case IDC_ALBUM_DELETE:
       OnDelete();
       return;
+    case IDC_ALBUM_REOPEN:
+      OnReopen();
+      return;
     case IDC_ALBUM_SAVE:
       OnSave();
       return;
@@ -460,9 +579,14 @@ LRESULT CAlbumListDlg::OnListNotify(const NMHDR* nm) {
     case LVN_KEYDOWN:
       SetTimer(hwnd(), kKeyTimer, kKeyTimerMs, nullptr);
       break;
-    case LVN_ITEMCHANGED:
+    case LVN_ITEMCHANGED: {
       EnableActions();
+      const auto* change = reinterpret_cast<const NMLISTVIEW*>(nm);
+      const bool checkChanged =
+          (change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_STATEIMAGEMASK);
+      if (checkChanged && !filling_) SaveRotationMarks();
       break;
+    }
     case NM_DBLCLK:
       OnOK();
       break;

@@ -1,7 +1,8 @@
 // The album list "Parlourscape [相册列表]" (dialog 143): every stored album
 // with its title, size and creation time, a preview of the selected one, and
-// what can be done with it: set as wallpaper, retitle, delete, save as a
-// picture file. The tray opens it modally as the application's main window.
+// what can be done with it: set as wallpaper, reopen in the album editor
+// (albums with a layout), retitle, delete, save as a picture file. The tray
+// opens it modally as the application's main window.
 #pragma once
 
 #include <windows.h>
@@ -67,11 +68,19 @@ class CAlbumListDlg : public ui::Dialog {
   void OnClearWallpaper();
   void OnRetitle();
   void OnDelete();
+  // The selected album back in the album editor, run modally over the list;
+  // a new album it makes is selected in the list afterwards.
+  void OnReopen();
+  void SelectAlbum(const std::wstring& path);
   void OnSave();
   // The save dialog and the checks of the final path; false when cancelled
   // or refused.
   bool AskSaveTarget(const AlbumListRecord& record, int* type, std::wstring* path);
   void SetItemTitle(int item, const AlbumListRecord& record);
+  // The rows' "参与轮换" check boxes: set from AlbumRotateList when the list
+  // is filled, and stored back at each click.
+  void CheckRotationRows();
+  void SaveRotationMarks();
   void RestorePlacement();
   void Close();
   static int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM self);
@@ -88,5 +97,6 @@ class CAlbumListDlg : public ui::Dialog {
   CDib preview_;
   int previewHokan_ = 1;
   bool previewReduced_ = false;
-  ui::AnchorRecord anchors_[10] = {};
+  ui::AnchorRecord anchors_[11] = {};
+  bool filling_ = false;  // check boxes change while the rows are made
 };

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <string>
 
+#include "album/win/album_wallpaper_mark.h"
 #include "desktop/monitor_wallpaper.h"
 #include "desktop/monitors_win.h"
 #include "desktop/wallpaper.h"
@@ -23,7 +24,9 @@ AlbumWriteResult WriteNewAlbum(const uint8_t* dib, int screenBits, std::wstring_
   return result;
 }
 
-bool SetAlbumAsWallpaper(const std::filesystem::path& album) {
+namespace {
+
+bool ShowAlbumAsWallpaper(const std::filesystem::path& album) {
   ProgramPaths paths;
   if (!FillProgramPaths(&paths)) return false;
   // Over several monitors the album is cut into one slice per monitor.
@@ -41,4 +44,14 @@ bool SetAlbumAsWallpaper(const std::filesystem::path& album) {
   info.tile = 0;
   info.style = kWallpaperCentre;
   return SetWallpaper(info);
+}
+
+}  // namespace
+
+bool SetAlbumAsWallpaper(const std::filesystem::path& album) {
+  if (!ShowAlbumAsWallpaper(album)) return false;
+  // Every album the program shows (made, chosen in the list, or the next
+  // one's turn) is where a rotation goes on from.
+  RememberAlbumWallpaper(album);
+  return true;
 }

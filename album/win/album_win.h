@@ -24,6 +24,7 @@ AlbumWriteResult WriteNewAlbum(const uint8_t* dib, int screenBits, std::wstring_
                                const std::function<void()>& beforePayload = {});
 
 // Writes the album's picture as the wallpaper bitmap and registers it,
-// centred. False when the album cannot be read or decoded, the bitmap
+// centred, and remembers it as the album a rotation goes on from
+// (album/win/album_wallpaper_mark.h). False when the album cannot be read or decoded, the bitmap
 // cannot be written or the system refuses it.
 bool SetAlbumAsWallpaper(const std::filesystem::path& album);

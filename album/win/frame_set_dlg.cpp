@@ -2,10 +2,14 @@
 
 #include <commctrl.h>
 
+#include "album/album_layout.h"
 #include "res/resource.h"
 #include "ui/common_dialogs.h"
 #include "ui/data_exchange.h"
 #include "ui/spin.h"
+
+// The layout file's reader accepts exactly the frames this dialog gives.
+static_assert(CFrameSetDlg::kMaxWidth == kLayoutMaxFrame, "a layout accepts every frame the dialog gives");
 
 CFrameSetDlg::CFrameSetDlg(int width, COLORREF colour, HWND parent)
     : ui::Dialog(IDD_FRAME_SET, parent), width_(width), swatch_(IDC_FRAME_SWATCH, colour) {

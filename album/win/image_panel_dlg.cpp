@@ -37,6 +37,17 @@ const EdgeCode* CodeOfHit(LRESULT hit) {
     if (c.hit == hit) return &c;
   return nullptr;
 }
+// The picture file's identity when it was read, so that a later reopening
+// can tell whether it is still the same file. A path that names no plain
+// file (a member of an archive) has none.
+void NoteSourceFile(const wchar_t* path, uint64_t* size, int64_t* time) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return;
+  *size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  *time = int64_t((uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime);
+}
+
 // The narrowest band that resizes, at 96 DPI: wide enough to hit with a
 // mouse on a panel without a frame.
 constexpr int kLeastBand = 6;
@@ -86,6 +97,9 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
   const PanelSize org = AspectCorrected(s.cx, s.cy, ax, ay);
   orgW = curW = org.w;
   orgH = curH = org.h;
+  openedSize_ = org;
+  edits_.clear();
+  shownBefore_.clear();
   percent = 100;
   resizeKeepsRatio_ = true;
   CSettingIO io;
@@ -101,7 +115,12 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
   drag_.active = false;
   ignoreSize_ = false;
   freeMove_ = true;
-  if (picturePath) lstrcpynW(path, picturePath, 260);
+  sourceSize_ = 0;
+  sourceTime_ = 0;
+  if (picturePath) {
+    lstrcpynW(path, picturePath, 260);
+    NoteSourceFile(picturePath, &sourceSize_, &sourceTime_);
+  }
   ShowWindow(hwnd(), SW_SHOW);
   Repaint();
   return 0;
@@ -116,6 +135,8 @@ void CImagePanelDlg::Delete() {
   picture.Free();
   shown_.Clear();
   paintBitmap_ = ui::DibSection();
+  edits_.clear();
+  shownBefore_.clear();
   if (hwnd()) EndDialog(IDCANCEL);
   z = 0;
 }
@@ -369,6 +390,7 @@ HMENU CImagePanelDlg::LoadPanelMenu() const {
   CheckMenuItem(popup, ID_PANEL_FREE_RESIZE, MF_BYCOMMAND | (freeResize_ ? MF_CHECKED : MF_UNCHECKED));
   CheckMenuItem(popup, ID_PANEL_KEEP_RATIO, MF_BYCOMMAND | (keepRatio_ ? MF_CHECKED : MF_UNCHECKED));
   EnableMenuItem(popup, ID_PANEL_KEEP_RATIO, MF_BYCOMMAND | (freeResize_ ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(popup, ID_PANEL_UNDO, MF_BYCOMMAND | (CanUndo() ? MF_ENABLED : MF_GRAYED));
   return menu;
 }
 
@@ -420,6 +442,10 @@ bool CImagePanelDlg::OnKey(WPARAM key) {
       return true;
     case VK_ESCAPE:
       if (!busy_) Delete();
+      return true;
+    case 'Z':
+      if (GetKeyState(VK_CONTROL) >= 0) return false;
+      RunCommand(ID_PANEL_UNDO);
       return true;
   }
   return false;

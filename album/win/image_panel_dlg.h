@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "album/panel_edits.h"
 #include "album/win/panel_geometry.h"
 #include "album/win/panel_paint.h"
 #include "image/dib_win.h"
@@ -34,6 +36,13 @@ class PanelEditor {
 // stretched inside them, into `dc` at (0, 0). The panel itself paints only
 // what shows, through panel_paint.h.
 void PaintPanel(HDC dc, CDib& picture, int curW, int curH, int frameWidth, COLORREF frameColour);
+
+// The shown size a panel's edit found; only "back to the original" changes
+// it, so only its undo puts it back. kUnknown for edits that came as a list.
+struct PanelShownSize {
+  static constexpr int32_t kUnknown = -2;
+  int32_t curW = 0, curH = 0, percent = kUnknown;
+};
 
 class CImagePanelDlg : public ui::Dialog {
  public:
@@ -71,6 +80,29 @@ class CImagePanelDlg : public ui::Dialog {
   // repaint with nothing changed makes neither).
   int paintBitmapsMade() const { return bitmapsMade_; }
   int shownCopiesMade() const { return shown_.made(); }
+
+  // The edits made to the picture since it was read, in order; the picture
+  // shown is always the original as read with these replayed.
+  const std::vector<PanelEdit>& edits() const { return edits_; }
+  // Makes the picture the original with `edits` replayed and keeps them as
+  // the panel's edits; orgW/orgH follow the picture, the shown size keeps its
+  // percentage. False, and nothing changed, when the panel is not open or
+  // busy, or the replay fails.
+  bool ReplayEdits(std::vector<PanelEdit> edits);
+  // The generator changed the picture itself (its interpolated copy): kept
+  // as an edit, so that a replay gives the same picture.
+  void RecordEdit(const PanelEdit& edit) { Record(edit); }
+  bool CanUndo() const { return ready_ && !edits_.empty(); }
+
+  // The picture file as it was when the panel was opened with its path (its
+  // size, and its last write as a FILETIME); 0 when unknown. Panels made from
+  // other data are given theirs.
+  uint64_t sourceSize() const { return sourceSize_; }
+  int64_t sourceTime() const { return sourceTime_; }
+  void SetSource(uint64_t size, int64_t time) {
+    sourceSize_ = size;
+    sourceTime_ = time;
+  }
 
   // The fields the editor and the album generation read; see the invariant:
   // window size = (curW + 2 frameWidth) x (curH + 2 frameWidth).
@@ -146,6 +178,11 @@ class CImagePanelDlg : public ui::Dialog {
   void FrameDialog();
   void HueDialog();
   void SendToBottom();
+  void Undo();
+  // The picture as replayed from the original with `edits`, with the
+  // natural size that follows; false when the replay failed.
+  bool Replay(const std::vector<PanelEdit>& edits);
+  void Record(const PanelEdit& edit, PanelShownSize before = PanelShownSize());
 
   // The picture to paint at curW x curH, and the part of the window that
   // shows painted into the kept bitmap.
@@ -169,4 +206,11 @@ class CImagePanelDlg : public ui::Dialog {
   PanelEdge sizingEdge_ = PanelEdge::kNone;
   PanelRect sizeStart_{};
   POINT sizeFrom_{};
+  // The edit history and what it is replayed from: the natural size the
+  // panel was opened with (aspect corrected), and the source file's identity.
+  std::vector<PanelEdit> edits_;
+  std::vector<PanelShownSize> shownBefore_;  // one for each of edits_
+  PanelSize openedSize_{};
+  uint64_t sourceSize_ = 0;
+  int64_t sourceTime_ = 0;
 };

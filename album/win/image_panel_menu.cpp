@@ -1,11 +1,18 @@
 // The commands of a picture panel's right-button menu.
 #include <windows.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "album/panel_edits.h"
 #include "album/win/frame_set_dlg.h"
 #include "album/win/hue_sat_dlg.h"
 #include "album/win/image_panel_dlg.h"
 #include "album/win/resize_dlg.h"
 #include "desktop/monitors_win.h"
+#include "image/dib.h"
+#include "image/dib_block.h"
 #include "res/resource.h"
 #include "ui/progress_dlg.h"
 #include "ui/wait_cursor.h"
@@ -34,11 +41,31 @@ ScreenRect PanelMonitor(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (i < 0) return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   return monitors[size_t(i)].rect;
 }
+
+bool IsQuarterTurn(const PanelEdit& e) {
+  return e.kind == PanelEditKind::kTurnRight || e.kind == PanelEditKind::kTurnLeft;
+}
+
+// The panel's natural size (orgW x orgH) after `edits`: the size it was
+// opened with, its sides exchanged by each quarter turn and the picture's
+// own size again after "back to the original" (which drops the aspect
+// correction, as that command always has). The generator's interpolated
+// copy does not change it: the panel's percentages stay those of the
+// picture as it was.
+PanelSize NaturalSize(PanelSize opened, PanelSize read, const std::vector<PanelEdit>& edits) {
+  PanelSize s = opened;
+  for (const PanelEdit& e : edits) {
+    if (IsQuarterTurn(e)) std::swap(s.w, s.h);
+    if (e.kind == PanelEditKind::kOriginal) s = read;
+  }
+  return s;
+}
 }  // namespace
 
 bool CImagePanelDlg::RunCommand(int id) {
   if (busy_ || !ready_) return false;
   switch (id) {
+    case ID_PANEL_UNDO: Undo(); return true;
     case ID_PANEL_ORIGINAL_PICTURE: RestoreOriginal(); return true;
     case ID_PANEL_ORIGINAL_SIZE:
     case ID_PANEL_100: SizeToPercent(100); return true;
@@ -110,7 +137,12 @@ void CImagePanelDlg::RestoreOriginal() {
   {
     BusyScope scope(this);
     ui::WaitCursor wait;
-    picture.RestoreWorking();
+    const uint8_t* original = picture.GetOriginal();
+    uint8_t* copy = original ? DibClone(original, size_t(DibPackedSize(*DibHead(original)))) : nullptr;
+    if (copy) {
+      picture.ReplaceWorking(copy);
+      Record({PanelEditKind::kOriginal}, {curW, curH, percent});
+    }
     const DibSize s = picture.GetSize();
     orgW = curW = std::max<int32_t>(s.cx, 1);
     orgH = curH = std::max<int32_t>(s.cy, 1);
@@ -121,24 +153,47 @@ void CImagePanelDlg::RestoreOriginal() {
 void CImagePanelDlg::ColourFilter(int id) {
   BusyScope scope(this);
   ui::WaitCursor wait;
+  PanelEdit edit;
+  bool done = false;
   switch (id) {
     case ID_PANEL_SEPIA: {
       CProgressDlg progress(L"正在处理颜色", hwnd());
-      picture.MakeSepia(progress.Bar());
+      done = picture.MakeSepia(progress.Bar());
+      edit.kind = PanelEditKind::kSepia;
       break;
     }
-    case ID_PANEL_GREY: picture.MakeGrey(); break;
-    case ID_PANEL_CHANNELS: picture.RotateChannels(); break;
-    case ID_PANEL_INVERT: picture.InvertColours(); break;
+    case ID_PANEL_GREY:
+      done = picture.MakeGrey();
+      edit.kind = PanelEditKind::kGrey;
+      break;
+    case ID_PANEL_CHANNELS:
+      done = picture.RotateChannels();
+      edit.kind = PanelEditKind::kChannels;
+      break;
+    case ID_PANEL_INVERT:
+      done = picture.InvertColours();
+      edit.kind = PanelEditKind::kInvert;
+      break;
   }
+  if (done) Record(edit);
 }
 
 void CImagePanelDlg::GeometryFilter(int id) {
   BusyScope scope(this);
   ui::WaitCursor wait;
-  if (id == ID_PANEL_MIRROR) picture.MirrorLeftRight();
-  else if (id == ID_PANEL_FLIP) picture.FlipTopBottom();
-  else picture.Rotate180();
+  PanelEdit edit;
+  bool done;
+  if (id == ID_PANEL_MIRROR) {
+    done = picture.MirrorLeftRight();
+    edit.kind = PanelEditKind::kMirror;
+  } else if (id == ID_PANEL_FLIP) {
+    done = picture.FlipTopBottom();
+    edit.kind = PanelEditKind::kFlip;
+  } else {
+    done = picture.Rotate180();
+    edit.kind = PanelEditKind::kTurn180;
+  }
+  if (done) Record(edit);
 }
 
 // A quarter turn exchanges the sides; the top-left corner stays where it is.
@@ -151,9 +206,80 @@ void CImagePanelDlg::Turn(bool clockwise) {
     if (turned) {
       std::swap(orgW, orgH);
       std::swap(curW, curH);
+      Record({clockwise ? PanelEditKind::kTurnRight : PanelEditKind::kTurnLeft});
     }
   }
   if (turned) FitWindow();
+}
+
+void CImagePanelDlg::Record(const PanelEdit& edit, PanelShownSize before) {
+  edits_.push_back(edit);
+  shownBefore_.push_back(before);
+}
+
+bool CImagePanelDlg::Replay(const std::vector<PanelEdit>& edits) {
+  const uint8_t* original = picture.GetOriginal();
+  if (!original) return false;
+  DibBlock replayed = ReplayPanelEdits(original, edits);
+  if (!replayed) return false;
+  const DibHeader& read = *DibHead(original);
+  const PanelSize natural =
+      NaturalSize(openedSize_, {std::max<int32_t>(read.width, 1), std::max<int32_t>(read.height, 1)}, edits);
+  picture.ReplaceWorking(replayed.release());
+  orgW = natural.w;
+  orgH = natural.h;
+  return true;
+}
+
+bool CImagePanelDlg::ReplayEdits(std::vector<PanelEdit> edits) {
+  if (!ready_ || busy_) return false;
+  {
+    BusyScope scope(this);
+    ui::WaitCursor wait;
+    if (!Replay(edits)) return false;
+    edits_ = std::move(edits);
+    shownBefore_.assign(edits_.size(), PanelShownSize());
+  }
+  if (percent != -1) {
+    SizeToPercent(percent);
+  } else {
+    FitWindow();
+  }
+  return true;
+}
+
+// The source replayed with one edit fewer. The shown size follows as the
+// edit itself would have moved it: a quarter turn taken back exchanges the
+// sides again; "back to the original" taken back gives the size it found;
+// otherwise the percentage is kept (a size given by other means stays, its
+// sides exchanged when the picture's were).
+void CImagePanelDlg::Undo() {
+  if (edits_.empty()) return;
+  const PanelSize before{orgW, orgH};
+  const PanelEdit last = edits_.back();
+  const PanelShownSize found = shownBefore_.back();
+  {
+    BusyScope scope(this);
+    ui::WaitCursor wait;
+    std::vector<PanelEdit> fewer(edits_.begin(), edits_.end() - 1);
+    if (!Replay(fewer)) return;
+    edits_ = std::move(fewer);
+    shownBefore_.pop_back();
+  }
+  const bool exchanged = orgW == before.h && orgH == before.w && orgW != orgH;
+  if (found.percent != PanelShownSize::kUnknown) {
+    curW = found.curW;
+    curH = found.curH;
+    percent = found.percent;
+    FitWindow();
+  } else if (IsQuarterTurn(last) || (percent == -1 && exchanged)) {
+    std::swap(curW, curH);
+    FitWindow();
+  } else if (percent != -1) {
+    SizeToPercent(percent);
+  } else {
+    FitWindow();
+  }
 }
 
 void CImagePanelDlg::ResizeDialog() {
@@ -185,7 +311,8 @@ void CImagePanelDlg::HueDialog() {
   CHueSatDlg dlg(picture.GetDib(), hwnd());
   if (dlg.DoModal() != IDOK) return;
   ui::WaitCursor wait;
-  picture.AdjustHueSatBright(dlg.hue(), dlg.saturation(), dlg.brightness());
+  const PanelEdit edit{PanelEditKind::kHueSatBright, dlg.hue(), dlg.saturation(), dlg.brightness()};
+  if (picture.AdjustHueSatBright(edit.a, edit.b, edit.c)) Record(edit);
 }
 
 void CImagePanelDlg::SendToBottom() {

@@ -1,6 +1,11 @@
 #include "album/win/panel_geometry.h"
 
+#include "album/album_layout.h"
+
 #include <algorithm>
+
+// The layout file's reader checks panel sizes against its own copy of the limit.
+static_assert(kPanelMaxWindow == kLayoutMaxPanelWindow, "a layout accepts every window a panel can have");
 
 namespace {
 // Sizes are computed in 64 bits and brought back into a range where later

@@ -15,6 +15,7 @@
 #include "settings/setting_io_win.h"
 #include "ui/common_dialogs.h"
 #include "ui/gdi.h"
+#include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
 #include "ui/wait_cursor.h"
@@ -186,17 +187,29 @@ int LoadWithHost(void* context, const wchar_t* path, uint8_t** dib) {
 uint8_t* PrepareBackground(HWND owner, size_t* bytes) {
   ui::WaitCursor wait;
   CProgress2Dlg progress(owner);
-  SetLabel(progress.Text(), L"正在释放Susie32 插件");
-  SetRange(progress.UpperBar(), 10);
-  SetBar(progress.UpperBar(), 2);
+  // The plug-ins' loading, the picture's reading and the rebuilding run off
+  // this thread, so that the editor keeps answering; the bars and the label
+  // are moved from there, and the messages are still shown from here
+  // (ui/message_box.h).
+  uint8_t* dib = nullptr;
+  const BackgroundBars bars{progress.UpperBar(), progress.LowerBar(), progress.Text()};
+  ui::RunJob(owner, [&](ui::JobContext&) { dib = PrepareBackgroundHere(owner, bars, bytes); });
+  return dib;
+}
+
+uint8_t* PrepareBackgroundHere(HWND owner, const BackgroundBars& bars, size_t* bytes) {
+  SetLabel(bars.label, L"正在释放Susie32 插件");
+  SetRange(bars.upper, 10);
+  SetBar(bars.upper, 2);
 
   CSettingIO io;
   const std::wstring folder = io.Get(settings::kSpiFold);
-  SetRange(progress.LowerBar(), CSpiHost::CountPluginFiles(folder));
-  SetBar(progress.LowerBar(), 0);
+  SetRange(bars.lower, CSpiHost::CountPluginFiles(folder));
+  SetBar(bars.lower, 0);
+  // Loaded, used and released on this one thread.
   CSpiHost host;
-  if (!folder.empty()) host.LoadPlugins(folder, progress.LowerBar());
-  SetBar(progress.LowerBar(), 0);
+  if (!folder.empty()) host.LoadPlugins(folder, bars.lower);
+  SetBar(bars.lower, 0);
 
   BackgroundRequest rq;
   rq.owner = owner;
@@ -209,9 +222,9 @@ uint8_t* PrepareBackground(HWND owner, size_t* bytes) {
   rq.textColour = GetSysColor(COLOR_WINDOWTEXT);
   rq.load = LoadWithHost;
   rq.loadContext = &host;
-  rq.upperBar = progress.UpperBar();
-  rq.lowerBar = progress.LowerBar();
-  rq.label = progress.Text();
+  rq.upperBar = bars.upper;
+  rq.lowerBar = bars.lower;
+  rq.label = bars.label;
   if (ReadMonitorWallpapers(&rq.monitors) == -1 || rq.monitors.empty()) {
     ui::Warn(owner, L"读取当前墙纸信息失败。");
     host.UnloadPlugin(-1);

@@ -20,7 +20,17 @@ class CDib;
 // tiled), behind a progress window owned by `owner`. The caller owns the
 // result (*bytes long). On failure the user has been told and the result is
 // null.
+// The rebuilding runs as a job (ui/job_runner.h): `owner` keeps answering
+// and refuses input meanwhile, and the messages are shown by this thread.
 uint8_t* PrepareBackground(HWND owner, size_t* bytes);
+
+// The same steps on the calling thread, reporting to the given bars and
+// label (any may be null): the job's work, and the reference its result
+// equals.
+struct BackgroundBars {
+  HWND upper = nullptr, lower = nullptr, label = nullptr;
+};
+uint8_t* PrepareBackgroundHere(HWND owner, const BackgroundBars& bars, size_t* bytes);
 
 // The rebuilding itself for a given wallpaper record and screen, without the
 // progress window: the picture is loaded by `load` (returns the size of the

@@ -162,16 +162,37 @@ BOOL CCalendarDlg::OnInitDialog() {
   // A missing holiday file has told the user; the calendars simply show none.
   LoadHolidays(hwnd(), HolidayFilePath(), holidays_.get());
 
+  // The preparation keeps this thread reading messages (it runs as a job):
+  // a command arriving meanwhile, posted by the tray or another program or
+  // sent by anyone, would find no background and no calendars yet. It waits,
+  // as it waited in the queue while the preparation held the thread, and
+  // runs in its turn once the editor is ready.
   size_t bytes = 0;
+  preparing_ = true;
   uint8_t* picture = (g_backgroundMaker ? g_backgroundMaker : PrepareBackground)(hwnd(), &bytes);
+  preparing_ = false;
+  if (!hwnd()) {  // destroyed by what the preparation dispatched
+    DibFree(picture);
+    return TRUE;
+  }
   if (!picture || !background_.Attach(picture, bytes, nullptr)) {
+    deferred_.clear();
     EndDialog(IDCANCEL);
     return TRUE;
   }
   SetTimer(hwnd(), kCalendarButtonTimer, 100, nullptr);
   SetTimer(hwnd(), kCalendarBlinkTimer, 500, nullptr);
   RestoreArrangement();
+  RunDeferred();
   return TRUE;
+}
+
+// Posted again in their order: they run from the message loop, never inside
+// the initialisation (a command may ask a question or start a job).
+void CCalendarDlg::RunDeferred() {
+  std::vector<Deferred> waiting;
+  waiting.swap(deferred_);
+  for (const Deferred& d : waiting) PostMessageW(hwnd(), d.msg, d.wp, d.lp);
 }
 
 // The calendars of the last generated wallpaper, each at its place, for the
@@ -533,6 +554,10 @@ void CCalendarDlg::OnCommand(int id, int code, HWND control) {
 }
 
 INT_PTR CCalendarDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (preparing_ && (msg == WM_COMMAND || msg == WM_CLOSE)) {
+    deferred_.push_back({msg, wp, lp});
+    return TRUE;
+  }
   switch (msg) {
     case WM_TIMER:
       if (wp == kCalendarButtonTimer) OnButtonTimer();

@@ -100,6 +100,7 @@ class CCalendarDlg : public ui::Dialog {
   void OnKeyMove(int dx, int dy);
   int Dragging() const;
   void RestoreArrangement();
+  void RunDeferred();
   int FindOpen(int year, int month) const;
   int FreeSlot() const;
   bool OpenInSlot(int slot, CalendarStyle copy, int x, int y);
@@ -111,5 +112,13 @@ class CCalendarDlg : public ui::Dialog {
   CalendarStyle style_{};
   std::unique_ptr<HolidayTable> holidays_;
   bool closing_ = false;
+  // While the background is prepared: commands and closes wait here.
+  struct Deferred {
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+  };
+  bool preparing_ = false;
+  std::vector<Deferred> deferred_;
   bool inYear_[kCalendarSlots] = {};  // opened by the this-year or next-year command
 };

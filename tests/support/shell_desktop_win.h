@@ -78,14 +78,17 @@ inline std::vector<std::wstring> WallpaperValueNames() {
 }
 
 // The desktop wallpaper and every wallpaper value of both desktop keys, put
-// back at the end of a test: the Windows tests share one prefix.
+// back at the end of a test: the Windows tests share one prefix. With them
+// the program's memory of the album it set last (a rotation's footing).
 class WallpaperGuard {
  public:
   WallpaperGuard()
       : ieKey_(L"Software\\Microsoft\\Internet Explorer", {}),
         webParent_(L"Software\\Microsoft\\Internet Explorer\\Desktop", {}),
         classic_(kDesktopKey, WallpaperValueNames()),
-        web_(kWebDesktopKey, WallpaperValueNames()) {
+        web_(kWebDesktopKey, WallpaperValueNames()),
+        rotation_(DefaultDataKey(), {settings::kAlbumRotateLast.key, settings::kAlbumRotateMark.key,
+                                     settings::kAlbumRotateTime.key, settings::kAlbumRotateRound.key}) {
     SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, wallpaper_, 0);
   }
   ~WallpaperGuard() {
@@ -103,6 +106,7 @@ class WallpaperGuard {
   RegistryGuard webParent_;
   RegistryGuard classic_;
   RegistryGuard web_;
+  RegistryGuard rotation_;
 };
 
 }  // namespace testkit

@@ -1,5 +1,5 @@
 // The album list over three fixture albums, one of them selected with its
-// preview.
+// preview; the selected one has its layout, so it can be reopened.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "album/album_file.h"
+#include "album/album_layout.h"
 #include "album/win/album_list_dlg.h"
 #include "desktop/wallpaper.h"
 #include "image/dib.h"
@@ -42,6 +43,17 @@ SHOT_SCENE("album-list") {
   AddAlbum(paths.albumFolder, "20261003101530", u"春天的公园", 1280, 800, 32, 11);
   AddAlbum(paths.albumFolder, "20261107184502", u"海边日落", 1280, 800, 32, 12);
   AddAlbum(paths.albumFolder, "20261201090000", u"", 1024, 768, 16, 13);
+  // The layout of the row selected below (the list's default order is by
+  // date, newest last).
+  AlbumLayout layout;
+  layout.width = 1280;
+  layout.height = 800;
+  LayoutPanel panel;
+  panel.path = "C:\\Pictures\\lake.bmp";
+  panel.width = panel.curW = 320;
+  panel.height = panel.curH = 240;
+  layout.panels.push_back(panel);
+  SaveAlbumLayout(LayoutPathFor(fs::path(paths.albumFolder) / "20261107184502.ALB"), layout);
 
   static CAlbumListDlg dlg(nullptr, nullptr);
   if (!dlg.Create()) return nullptr;

@@ -1,11 +1,14 @@
-// The album editor with three picture panels on the desktop, the album
-// wallpaper those three panels make, and an album over two monitors.
+// The album editor with three picture panels on the desktop, the same
+// editor with an album reopened from its layout, the album wallpaper those
+// three panels make, and an album over two monitors.
 #include <windows.h>
 
 #include <vector>
 
+#include "album/album_layout.h"
 #include "album/compose.h"
 #include "album/win/album_input_dlg.h"
+#include "album/win/album_reopen.h"
 #include "desktop/monitor_layout.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
@@ -42,6 +45,43 @@ SHOT_SCENE("album-editor") {
   SetWindowPos(editor->hwnd(), HWND_TOPMOST, 60, 60, 0, 0, SWP_NOSIZE);
   editor->Restack();
   // The whole desktop: the editor is small, the panels lie around it.
+  return GetDesktopWindow();
+}
+
+SHOT_SCENE("album-reopened") {
+  // The three photographs as a stored album's layout kept them: framed,
+  // one in sepia and one turned, the harbour in front.
+  AlbumLayout layout;
+  layout.width = GetSystemMetrics(SM_CXSCREEN);
+  layout.height = GetSystemMetrics(SM_CYSCREEN);
+  layout.title = "港口的早晨";
+  layout.background.mode = 0;
+  layout.background.colour = 0x604020;
+  for (int i = 0; i < 3; ++i) {
+    const ScenePhoto& photo = kPhotos[i];
+    const std::wstring path = WriteFixturePhoto(ctx, photo.name, photo.width, photo.height, photo.seed);
+    LayoutPanel p;
+    const int n = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(path.size()), nullptr, 0, nullptr, nullptr);
+    p.path.resize(size_t(n > 0 ? n : 0));
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(path.size()), p.path.data(), n, nullptr, nullptr);
+    SourceStamp(path, &p.fileSize, &p.fileTime);
+    const bool turned = i == 1;
+    if (i == 0) p.edits.push_back({PanelEditKind::kSepia});
+    if (turned) p.edits.push_back({PanelEditKind::kTurnRight});
+    p.curW = turned ? photo.height : photo.width;
+    p.curH = turned ? photo.width : photo.height;
+    p.frame = kFrame;
+    p.frameColour = 0xFFFFFF;
+    p.width = p.curW + 2 * kFrame;
+    p.height = p.curH + 2 * kFrame;
+    p.x = photo.x;
+    p.y = photo.y;
+    layout.panels.push_back(p);
+  }
+  CAlbumInputDlg* editor = new CAlbumInputDlg(nullptr, nullptr);
+  editor->ReopenOnOpen(ctx.fixtureDir + std::wstring(L"\\20261003101530.ALB"), layout);
+  if (!editor->Create()) return nullptr;
+  SetWindowPos(editor->hwnd(), HWND_TOPMOST, 60, 60, 0, 0, SWP_NOSIZE);
   return GetDesktopWindow();
 }
 

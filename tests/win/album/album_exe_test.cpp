@@ -1,6 +1,7 @@
 // A new album in the real program, as a user makes one: the tray's new-album
 // command, two pictures dropped on the editor, generate, a title. The album
-// becomes the wallpaper and the album list shows it.
+// becomes the wallpaper and the album list shows it. Reopened from the list
+// and generated again with nothing moved, it is the same picture.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "album/album_file.h"
+#include "album/album_layout.h"
 #include "album/album_list.h"
 #include "app/main_app.h"
 #include "desktop/wallpaper.h"
@@ -179,6 +181,102 @@ TEST_F(AlbumProgramTest, TwoDroppedPicturesBecomeAnAlbumTheWallpaperAndARowOfThe
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(listDlg); }, kWait)) << "the list did not close";
 
   // "退出(&X)"
+  ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_EXIT, 0));
+  ASSERT_TRUE(program.WaitExit(kWait)) << "the program did not end";
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+// Selects a row of a list view in another process (the item record placed
+// there, as the list reads it).
+bool RemoteSelectRow(HANDLE process, HWND list, int row) {
+  RemoteBlock block(process, sizeof(LVITEMW));
+  LVITEMW it{};
+  it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  it.state = LVIS_SELECTED | LVIS_FOCUSED;
+  if (!block.ok() || !block.Write(&it, sizeof it)) return false;
+  return SendMessageW(list, LVM_SETITEMSTATE, WPARAM(row), LPARAM(block.at(0))) != 0;
+}
+
+TEST_F(AlbumProgramTest, AnAlbumReopenedFromTheListAndGeneratedAgainIsTheSamePicture) {
+  ASSERT_FALSE(MutexExists(kTrayMutex)) << "another tray instance is still running";
+  ChildProcess program;
+  ASSERT_TRUE(program.Start(exe_.wstring(), L""));
+  HWND tray = program.WaitWindow(L"ParlourscapeTrayFrame", L"TrayIconHandler", kWait);
+  ASSERT_NE(tray, nullptr) << "no tray window";
+
+  // The first album, as above.
+  ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_NEW_ALBUM, 0));
+  HWND editor = program.WaitWindow(L"#32770", L"新建相册", kWait);
+  ASSERT_NE(editor, nullptr) << "the album editor did not open";
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(editor) != FALSE; }, kWait));
+  HWND toolbar = GetDlgItem(editor, IDC_ALBUM_TOOLBAR);
+  std::unique_ptr<RemoteBlock> drop;
+  ASSERT_TRUE(PostDropFiles(editor, program.Handle(), {pictures_[0].wstring(), pictures_[1].wstring()}, &drop));
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(toolbar, TB_ISBUTTONENABLED, ID_ALBUM_GENERATE, 0) != 0; }, kWait));
+  ASSERT_TRUE(PostMessageW(editor, WM_COMMAND, MAKEWPARAM(ID_ALBUM_GENERATE, 0), LPARAM(toolbar)));
+  HWND titleDlg = program.WaitWindow(L"#32770", L"相册标题", kWait);
+  ASSERT_NE(titleDlg, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(titleDlg) != FALSE; }, kWait));
+  const std::wstring title = L"湖边的相册";
+  SendMessageW(GetDlgItem(titleDlg, IDC_ALBUM_TITLE), WM_SETTEXT, 0, LPARAM(title.c_str()));
+  SendMessageW(GetDlgItem(titleDlg, IDOK), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor); }, kWait)) << "the editor did not close";
+  const fs::path folder = dir_ / "bin" / "ALBUM";
+  std::vector<fs::path> albums = AlbumsIn(folder);
+  ASSERT_EQ(albums.size(), 1u);
+  ASSERT_TRUE(fs::exists(LayoutPathFor(albums[0]))) << "no layout beside the album";
+  // An older stamp, so that the album made again cannot take its name
+  // within the same second.
+  const fs::path first = folder / "20010203040506.ALB";
+  fs::rename(albums[0], first);
+  fs::rename(LayoutPathFor(albums[0]), LayoutPathFor(first));
+  const Picture before = PictureOfFile(first, true);
+  ASSERT_GT(before.width, 0);
+
+  // The list: the row selected, "编辑相册(&E)".
+  ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_OPEN_ALBUM, 0));
+  HWND listDlg = program.WaitWindow(L"#32770", L"Parlourscape [相册列表]", kWait);
+  ASSERT_NE(listDlg, nullptr) << "the album list did not open";
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(listDlg) != FALSE; }, kWait));
+  HWND list = GetDlgItem(listDlg, IDC_ALBUM_LIST);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, kWait));
+  HWND reopen = GetDlgItem(listDlg, IDC_ALBUM_REOPEN);
+  ASSERT_NE(reopen, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(reopen)) << "nothing selected yet";
+  ASSERT_TRUE(RemoteSelectRow(program.Handle(), list, 0));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(reopen) != FALSE; }, kWait)) << "the album has a layout";
+  ASSERT_TRUE(PostMessageW(listDlg, WM_COMMAND, MAKEWPARAM(IDC_ALBUM_REOPEN, BN_CLICKED), LPARAM(reopen)));
+
+  // The editor with both panels back; nothing is moved.
+  editor = program.WaitWindow(L"#32770", L"新建相册", kWait);
+  ASSERT_NE(editor, nullptr) << "the editor did not open again";
+  ASSERT_TRUE(WaitFor([&] { return PanelsOf(program.Pid()).size() == 2; }, kWait))
+      << "panels shown: " << PanelsOf(program.Pid()).size();
+  toolbar = GetDlgItem(editor, IDC_ALBUM_TOOLBAR);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(toolbar, TB_ISBUTTONENABLED, ID_ALBUM_GENERATE, 0) != 0; }, kWait));
+  ASSERT_TRUE(PostMessageW(editor, WM_COMMAND, MAKEWPARAM(ID_ALBUM_GENERATE, 0), LPARAM(toolbar)));
+  titleDlg = program.WaitWindow(L"#32770", L"相册标题", kWait);
+  ASSERT_NE(titleDlg, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(titleDlg) != FALSE; }, kWait));
+  wchar_t offered[128] = {};
+  SendMessageW(GetDlgItem(titleDlg, IDC_ALBUM_TITLE), WM_GETTEXT, 128, LPARAM(offered));
+  EXPECT_EQ(std::wstring(offered), title) << "the title dialog starts with the old title";
+  SendMessageW(GetDlgItem(titleDlg, IDOK), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(editor); }, kWait)) << "the editor did not close";
+
+  // Both albums are there, the same picture; the list shows both again.
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(listDlg) != FALSE; }, kWait)) << "the list came back";
+  EXPECT_TRUE(WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }, kWait));
+  albums = AlbumsIn(folder);
+  ASSERT_EQ(albums.size(), 2u);
+  const fs::path again = albums[0] == first ? albums[1] : albums[0];
+  const Picture after = PictureOfFile(again, true);
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
+  EXPECT_TRUE(after.pixels == before.pixels) << "the album made again differs from the first";
+
+  PostMessageW(listDlg, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(listDlg); }, kWait)) << "the list did not close";
   ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_EXIT, 0));
   ASSERT_TRUE(program.WaitExit(kWait)) << "the program did not end";
   EXPECT_EQ(program.ExitCode(), 0u);

@@ -11,9 +11,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "album/album_file.h"
+#include "album/album_layout.h"
+#include "album/compose_layout.h"
 #include "album/win/album_generator.h"
 #include "album/win/image_panel_dlg.h"
 #include "desktop/wallpaper.h"
@@ -22,6 +25,7 @@
 #include "image/dib_block.h"
 #include "image/dib_win.h"
 #include "image/resize.h"
+#include "loader/loader.h"
 #include "loader/spi_host_win.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
@@ -652,6 +656,104 @@ TEST_F(GenerationTest, TheBackgroundIsTheWallpaperAsEachMonitorShowsIt) {
   EXPECT_EQ(PixelAt(dib, screenW_ + 10, 10), kGreen);
   EXPECT_EQ(PixelAt(dib, 0, 0), Rgb(GetSysColor(COLOR_BACKGROUND))) << "no monitor there: the desktop colour";
   DibFree(dib);
+}
+
+// The pixels of two canonical 24-bit pictures, byte for byte.
+bool SamePicture(const uint8_t* a, const uint8_t* b) {
+  if (!DibIsCanonical24(a) || !DibIsCanonical24(b)) return false;
+  const DibHeader &ha = *DibHead(a), &hb = *DibHead(b);
+  return ha.width == hb.width && ha.height == hb.height &&
+         std::memcmp(DibBits(a), DibBits(b), size_t(DibStride(ha.width, 24) * uint64_t(ha.height))) == 0;
+}
+
+// The background drawn is reported in the layout's terms (each monitor's
+// wallpaper with its part of the album, the pattern with its colours); the
+// portable composition of it with the panel gives the album's picture byte
+// for byte; and given back as the recorded background it is drawn again
+// whatever the desktop shows now.
+TEST_F(GenerationTest, TheBackgroundDrawnIsReportedComposedAlikeAndDrawnAgainWhenRecorded) {
+  CSettingIO().Write(settings::kKabeHokanFlg, 1);
+  const auto layout = testmon::Portrait();
+  testmon::FakeDesktopWallpaper api(layout);
+  const fs::path coded = root_ / "coded.bmp", yellow = root_ / "yellow.bmp", source = root_ / "panel.bmp";
+  for (auto [file, w, h, colour] : {std::tuple{coded, 64, 48, std::function<uint32_t(int, int)>(Coded)},
+                                    std::tuple{yellow, 8, 8, std::function<uint32_t(int, int)>([](int, int) { return kYellow; })},
+                                    std::tuple{source, 30, 20, std::function<uint32_t(int, int)>(Coded)}}) {
+    uint8_t* pic = MakePicture(w, h, colour);
+    ASSERT_TRUE(WriteBmpFile(file, pic, size_t(DibPackedSize(*DibHead(pic)))));
+    DibFree(pic);
+  }
+  api.paths[L"M0"] = coded.wstring();
+  api.paths[L"M1"] = yellow.wstring();
+  api.position = 2;  // stretch
+  SetCurrentWallpaper(nullptr, L"0", L"0", L"", L"", L"170 85 170 85 170 85 170 85");
+  testmon::MonitorSeams seams(layout, &api);
+  AddPanel({30, 20, 40, 50, 3, kWhite, 1, Coded});
+  const GenerationReport first = Generate(OnWallpaper(1));
+  ASSERT_EQ(first.result, GenerateResult::kDone) << (messages_.texts.empty() ? L"" : messages_.texts.back());
+
+  const LayoutBackground& b = first.background;
+  EXPECT_EQ(b.mode, 2);
+  EXPECT_EQ(b.colour, ColorRef(GetSysColor(COLOR_BACKGROUND)));
+  EXPECT_EQ(b.pattern, "170 85 170 85 170 85 170 85");
+  EXPECT_EQ(b.patternInk, ColorRef(GetSysColor(COLOR_WINDOWTEXT)));
+  EXPECT_EQ(b.patternPaper, ColorRef(GetSysColor(COLOR_BACKGROUND)));
+  EXPECT_EQ(b.ignoreOrigin, 1);
+  EXPECT_TRUE(b.interpolateWallpaper);
+  ASSERT_EQ(b.wallpapers.size(), 2u);
+  EXPECT_EQ(b.wallpapers[0].path, coded.u8string());
+  EXPECT_EQ(b.wallpapers[1].path, yellow.u8string());
+  const int32_t part0[] = {b.wallpapers[0].left, b.wallpapers[0].top, b.wallpapers[0].right, b.wallpapers[0].bottom};
+  const int32_t part1[] = {b.wallpapers[1].left, b.wallpapers[1].top, b.wallpapers[1].right, b.wallpapers[1].bottom};
+  EXPECT_EQ(std::vector<int32_t>(part0, part0 + 4), (std::vector<int32_t>{0, 100, screenW_, screenH_ + 100}));
+  EXPECT_EQ(std::vector<int32_t>(part1, part1 + 4), (std::vector<int32_t>{screenW_, 0, screenW_ + 360, 640}));
+  // What the layout file keeps reads back the same.
+  AlbumLayout l;
+  l.background = b;
+  uint8_t* album = nullptr;
+  ASSERT_GT(ReadAlbumPicture(first.albumPath, &album), 0);
+  const DibBlock albumPicture(album);
+  l.width = DibHead(album)->width;
+  l.height = DibHead(album)->height;
+  LayoutPanel panel;
+  panel.path = source.u8string();
+  panel.x = 40;
+  panel.y = 50 + 100;  // the virtual screen starts 100 above the primary
+  panel.width = 36;
+  panel.height = 26;
+  panel.curW = 30;
+  panel.curH = 20;
+  panel.frame = 3;
+  panel.frameColour = ColorRef(RGB(255, 255, 255));
+  panel.interpolate = false;
+  l.panels = {panel};
+  const std::optional<AlbumLayout> kept = ParseAlbumLayout(WriteAlbumLayout(l));
+  ASSERT_TRUE(kept);
+  ASSERT_TRUE(*kept == l);
+
+  const DibBlock composed(DibCreate24(l.width, l.height));
+  Canvas24 canvas = CanvasOfDib(composed.get());
+  const LayoutPictureReader read = [](const std::string& path) {
+    DibBlock dib;
+    const int size = LoadPicture(fs::u8path(path), dib.out(), 0, nullptr, 0, nullptr, nullptr);
+    return size < 0 ? DibBlock() : DibBlock(DibConvertTo24(dib.get(), size_t(size)));
+  };
+  ASSERT_EQ(ComposeAlbumLayout(canvas, *kept, read), ComposeResult::kOk);
+  EXPECT_TRUE(SamePicture(composed.get(), albumPicture.get()));
+
+  // Today's desktop is another; the recorded background is drawn all the same.
+  api.paths[L"M0"] = yellow.wstring();
+  SetCurrentWallpaper(nullptr, L"1", L"0", L"", L"", L"");
+  AlbumBackground again = OnWallpaper(0);
+  again.recorded = &b;
+  const GenerationReport second = Generate(again);
+  ASSERT_EQ(second.result, GenerateResult::kDone) << (messages_.texts.empty() ? L"" : messages_.texts.back());
+  EXPECT_TRUE(second.background == b);
+  EXPECT_EQ(second.upperPos, first.upperPos);
+  uint8_t* redrawn = nullptr;
+  ASSERT_GT(ReadAlbumPicture(second.albumPath, &redrawn), 0);
+  const DibBlock redrawnPicture(redrawn);
+  EXPECT_TRUE(SamePicture(redrawnPicture.get(), albumPicture.get()));
 }
 
 // A panel shown at its final size keeps the picture at that size; the

@@ -52,7 +52,7 @@ std::vector<std::wstring> SheetKeys() {
         settings::kKabeHokanFlg, settings::kBackXYMushi, settings::kMouseSizeMode, settings::kMouseSizeXyMode,
         settings::kWakuColor, settings::kWakuSize, settings::kDirListSamColor, settings::kDirListSamSize,
         settings::kDirListReportMode, settings::kArchiveOpenMode, settings::kDirListNewWindow,
-        settings::kDirListSeparateMode})
+        settings::kDirListSeparateMode, settings::kAlbumRotate, settings::kAlbumRotateShuffle})
     keys.push_back(s.key);
   keys.push_back(settings::kSpiFold.key);
   return keys;
@@ -268,6 +268,43 @@ TEST_F(SettingsSheetTest, CalendarAutoRefreshSwitch) {
     PressOK();
     ASSERT_TRUE(sheet->Closed());
     EXPECT_EQ(io.Get(settings::kCalAutoRefresh), 1 - on);
+  }
+}
+
+// Albums taking turns: the drop-down list of AlbumRotate and the shuffle
+// switch, read and written on OK; a stored value outside the four choices
+// shows as off and is written back as off.
+TEST_F(SettingsSheetTest, AlbumRotationChoiceAndShuffle) {
+  testkit::SettingsGuard guard({settings::kAlbumRotate.key, settings::kAlbumRotateShuffle.key});
+  const struct {
+    int stored, shown, chosen, shuffle;
+  } cases[] = {{0, 0, 1, 0}, {1, 1, 2, 1}, {2, 2, 3, 0}, {3, 3, 0, 1}, {7, 0, 2, 0}, {-1, 0, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    io.Write(settings::kAlbumRotate, c.stored);
+    io.Write(settings::kAlbumRotateShuffle, c.shuffle);
+    Open();
+    CMyPropertyPage1& page = sheet->BasicPage();
+    HWND combo = page.Item(IDC_BASIC_ALBUM_ROTATE);
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 4);
+    wchar_t text[32] = {};
+    SendMessageW(combo, CB_GETLBTEXT, 3, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), L"每次启动时");
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.shown);
+    EXPECT_EQ(Checked(page, IDC_BASIC_ALBUM_ROTATE_SHUFFLE), c.shuffle == 1);
+    EXPECT_EQ(page.ItemText(IDC_BASIC_ALBUM_ROTATE_SHUFFLE), L"随机顺序");
+    PressOK();
+    ASSERT_TRUE(sheet->Closed());
+    EXPECT_EQ(io.Get(settings::kAlbumRotate), c.shown) << "unchanged, written back as shown";
+
+    Open();
+    CMyPropertyPage1& again = sheet->BasicPage();
+    SendMessageW(again.Item(IDC_BASIC_ALBUM_ROTATE), CB_SETCURSEL, WPARAM(c.chosen), 0);
+    Click(again, IDC_BASIC_ALBUM_ROTATE_SHUFFLE);
+    PressOK();
+    ASSERT_TRUE(sheet->Closed());
+    EXPECT_EQ(io.Get(settings::kAlbumRotate), c.chosen);
+    EXPECT_EQ(io.Get(settings::kAlbumRotateShuffle), 1 - c.shuffle);
   }
 }
 

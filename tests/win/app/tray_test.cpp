@@ -77,7 +77,7 @@ TEST_F(TrayFrameTest, MenuHoldsEveryCommandInOrder) {
   ASSERT_TRUE(PumpUntil(kWait, [&] { return !log.menus.empty(); })) << "no menu";
   ASSERT_EQ(log.menus.size(), 1u);
   std::vector<MenuItem> expected = {
-      {32806, L"新建相册(&N)"}, {32805, L"打开相册(&O)"},   {0, L""},
+      {32806, L"新建相册(&N)"}, {32805, L"打开相册(&O)"},   {32911, L"下一张相册墙纸(&E)"}, {0, L""},
       {32863, L"日历设置(&C)"}, {32827, L"墙纸设置(&F)"},   {32826, L"取消墙纸(&D)"},
       {0, L""},                 {32907, L"图标文字透明(&B)"}, {32909, L"取消透明(&F)"},
       {0, L""},                 {32772, L"关于本程序(&A)"}, {0, L""},

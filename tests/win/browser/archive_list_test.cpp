@@ -8,14 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "browser/archive_list_dlg.h"
 #include "browser/folder_list_dlg.h"
 #include "loader/spi_host_win.h"
+#include "res/resource.h"
 #include "settings/setting_keys.h"
 #include "tests/support/installed.h"
+#include "tests/support/job_watch_win.h"
 #include "tests/win/browser/browser_fixtures.h"
+#include "ui/parallel.h"
 
 namespace {
 
@@ -254,6 +259,134 @@ TEST_F(ArchiveListTest, MembersTooShortForTheirHeadersAreLeftOut) {
     EXPECT_EQ(ItemText(dlg.ListView(), 0), L"red.bmp");
     EXPECT_TRUE(messages_.texts.empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Twelve members of both kinds: pictures the built-in readers take through
+// the work files, pictures the image plug-in reads, and a text left out.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> ManyMembers() {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> members;
+  for (int i = 0; i < 12; ++i) {
+    const uint8_t v = uint8_t(20 * i);
+    const Picture p = Solid(20 + 13 * i, 90 - 5 * i, Rgb{v, uint8_t(255 - v), uint8_t(7 * i)});
+    members.push_back(i % 3 == 1 ? std::make_pair("p" + std::to_string(10 + i) + ".psi", PsimgOf(p))
+                                 : std::make_pair("p" + std::to_string(10 + i) + ".bmp", BmpOf(p)));
+    if (i == 5) members.push_back({"notes.txt", {'n', 'o', 't', 'e', 's'}});
+  }
+  return members;
+}
+
+std::vector<std::wstring> Labels(HWND list) {
+  std::vector<std::wstring> labels;
+  for (int i = 0; i < ItemCount(list); ++i) labels.push_back(ItemText(list, i));
+  return labels;
+}
+
+// The thumbnails are made by one worker per core while the window keeps
+// answering and refuses input, the plug-in's calls one at a time; in both
+// open modes the listing and every thumbnail's bits are those of a run with
+// one worker, and no worker's work file is left behind.
+TEST_F(ArchiveListTest, ThumbnailsMadeByWorkersAreListedInOrderWhileTheWindowAnswers) {
+  const fs::path many = dir_.path() / "many.tar";
+  WriteFileBytes(many.u8string(), TarOf(ManyMembers()));
+  struct Run {
+    std::vector<std::wstring> labels;
+    std::vector<int> images;
+    std::vector<std::vector<Rgb>> thumbnails;
+  };
+  const auto list = [&](int cores) {
+    ui::SetCoreCountForTesting(cores);
+    JobWatch watch;
+    CArchiveListDlg dlg(&owner_, &host_, nullptr);
+    EXPECT_TRUE(dlg.OpenArchive(many.wstring()));
+    ui::SetCoreCountForTesting(0);
+    EXPECT_EQ(watch.jobs.load(), 1);
+    EXPECT_EQ(watch.answered.load(), 1);
+    EXPECT_EQ(watch.refusing.load(), 1);
+    EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));
+    Run run;
+    HWND view = dlg.ListView();
+    run.labels = Labels(view);
+    for (int i = 0; i < ItemCount(view); ++i) {
+      run.images.push_back(ItemImage(view, i));
+      run.thumbnails.push_back(ImagePixels(dlg.ImageList(), ItemImage(view, i)).pixels);
+    }
+    return run;
+  };
+  for (int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    settings_.Set(settings::kArchiveOpenMode, mode);
+    const Run one = list(1);
+    ASSERT_EQ(one.labels.size(), 12u);
+    EXPECT_EQ(one.labels[0], L"p10.bmp");
+    EXPECT_EQ(one.labels[1], L"p11.psi");
+    EXPECT_EQ(one.labels[11], L"p21.bmp");
+    EXPECT_EQ(one.images[11], 13) << "thumbnails follow the two standard icons";
+    for (int cores : {2, 4}) {
+      SCOPED_TRACE(cores);
+      const Run run = list(cores);
+      EXPECT_EQ(run.labels, one.labels);
+      EXPECT_EQ(run.images, one.images);
+      EXPECT_TRUE(run.thumbnails == one.thumbnails);
+      EXPECT_TRUE(fs::is_empty(dir_.path() / "work")) << "every work file was deleted once its picture was read";
+    }
+  }
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+// The interrupt button works while the workers run: pressed once the job
+// has started, it stops the listing at the next member; the next build lists
+// everything.
+TEST_F(ArchiveListTest, TheInterruptButtonStopsAListingWhoseThumbnailsAreBeingMade) {
+  const fs::path many = dir_.path() / "many.tar";
+  WriteFileBytes(many.u8string(), TarOf(ManyMembers()));
+  CArchiveListDlg dlg(&owner_, &host_, nullptr);
+  ASSERT_TRUE(dlg.OpenArchive(archive_.wstring()));
+  int pressed = 0;
+  testkit::Installed<ui::SetJobStartHookForTesting> hook{[&](HWND window) {
+    std::thread presser([&] {
+      // The progress window is the one the browser owns with the interrupt button.
+      for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        HWND button = GetDlgItem(w, IDC_THUMB_INTERRUPT);
+        if (GetWindow(w, GW_OWNER) != GetAncestor(window, GA_ROOT) || !button) continue;
+        DWORD_PTR r = 0;
+        if (SendMessageTimeoutW(w, WM_COMMAND, MAKEWPARAM(IDC_THUMB_INTERRUPT, BN_CLICKED), LPARAM(button),
+                                SMTO_NORMAL, 60000, &r))
+          ++pressed;
+      }
+    });
+    presser.join();
+  }};
+  ASSERT_TRUE(dlg.OpenArchive(many.wstring()));
+  hook.Restore();
+  EXPECT_EQ(pressed, 1);
+  EXPECT_TRUE(Labels(dlg.ListView()).empty());
+  EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));
+  ASSERT_TRUE(dlg.OpenArchive(many.wstring()));
+  EXPECT_EQ(ItemCount(dlg.ListView()), 12);
+  EXPECT_TRUE(messages_.texts.empty());
+}
+
+// A work file no worker can write fails the build at the first member that
+// needs one: the message is shown once, from this thread, however many
+// workers met the same failure.
+TEST_F(ArchiveListTest, AWorkFileFailureOfTheWorkersIsShownOnceFromThisThread) {
+  const fs::path many = dir_.path() / "many.tar";
+  WriteFileBytes(many.u8string(), TarOf(ManyMembers()));
+  workFolder_.Replace((dir_.path() / "no" / "such").wstring() + L"\\");
+  ui::SetCoreCountForTesting(4);
+  CArchiveListDlg dlg(&owner_, &host_, nullptr);
+  EXPECT_TRUE(dlg.OpenArchive(archive_.wstring()));  // the window exists
+  EXPECT_FALSE(dlg.OpenArchive(many.wstring()));
+  ui::SetCoreCountForTesting(0);
+  ASSERT_EQ(messages_.texts.size(), 2u);
+  EXPECT_EQ(messages_.texts[1], L"生成工作文件失败。");
+  EXPECT_EQ(messages_.threads[1], GetCurrentThreadId());
+  EXPECT_EQ(ItemCount(dlg.ListView()), 0);
+  EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));
 }
 
 }  // namespace

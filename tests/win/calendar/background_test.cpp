@@ -17,6 +17,7 @@
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/installed.h"
+#include "tests/support/job_watch_win.h"
 #include "tests/support/message_recorder_win.h"
 #include "tests/support/shell_desktop_win.h"
 #include "ui/common_dialogs.h"
@@ -222,6 +223,55 @@ TEST_F(CalendarBackgroundTest, PrepareReadsTheDesktopSettings) {
   for (int y = 0; y < got.height; y += 7)
     for (int x = 0; x < got.width; x += 5) ASSERT_EQ(got.at(x, y), pic.at(x % 64, y % 64)) << x << "," << y;
   EXPECT_TRUE(messages_.empty());
+}
+
+// The rebuilding runs as a job: the editor answers a second thread meanwhile
+// and refuses input, the picture is byte for byte the one the same steps
+// make on this thread, and a failure's message is shown once, from this
+// thread.
+TEST_F(CalendarBackgroundTest, PreparingKeepsTheEditorAnsweringAndWarnsFromItsThread) {
+  testkit::WallpaperGuard wallpaper;
+  testkit::SettingsGuard settings({L"SpiFold", L"BackXYMushi", L"KABE_HOKAN_FLG"});
+  CSettingIO io;
+  io.Write(settings::kSpiFold, L"");
+  io.Write(settings::kKabeHokanFlg, 1);
+  HWND editor = CreateWindowExW(0, L"Static", L"editor", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(editor, nullptr);
+  // A stretched picture: the interpolating resize runs on the job's thread.
+  const Picture pic = RandomPicture(48, 36, 5);
+  ASSERT_TRUE(testkit::WriteText(kDesktopKey, L"Wallpaper", WritePicture(pic, "wall.bmp")));
+  ASSERT_TRUE(testkit::WriteText(kDesktopKey, L"TileWallpaper", L"0"));
+  ASSERT_TRUE(testkit::WriteText(kDesktopKey, L"WallpaperStyle", L"2"));
+  {
+    JobWatch watch;
+    size_t bytes = 0;
+    uint8_t* dib = PrepareBackground(editor, &bytes);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(watch.jobs.load(), 1);
+    EXPECT_EQ(watch.answered.load(), 1);
+    EXPECT_EQ(watch.refusing.load(), 1);
+    size_t hereBytes = 0;
+    uint8_t* here = PrepareBackgroundHere(editor, BackgroundBars{}, &hereBytes);
+    ASSERT_NE(here, nullptr);
+    ASSERT_EQ(bytes, hereBytes);
+    EXPECT_EQ(std::memcmp(dib, here, bytes), 0) << "the job's picture is the one made on this thread";
+    DibFree(here);
+    DibFree(dib);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(IsWindowEnabled(editor));
+  }
+  // A wallpaper no loader reads.
+  const std::string broken = dir_ + "\\broken.bmp";
+  WriteFileBytes(broken, {'B', 'M', 1, 2, 3});
+  ASSERT_TRUE(testkit::WriteText(kDesktopKey, L"Wallpaper", std::filesystem::path(broken).wstring()));
+  size_t bytes = 0;
+  EXPECT_EQ(PrepareBackground(editor, &bytes), nullptr);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], L"读取当前墙纸信息失败。\n\n将BMP、JPEG以外的文件作为墙纸使用时\n需要相应的Susie32 插件。");
+  EXPECT_EQ(recorder_.threads[0], GetCurrentThreadId());
+  EXPECT_TRUE(IsWindowEnabled(editor));
+  DestroyWindow(editor);
 }
 
 TEST_F(CalendarBackgroundTest, FiltersAddUpAndRestoreBringsTheOriginalBack) {

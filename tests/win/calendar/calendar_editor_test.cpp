@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "calendar/win/calendar_render.h"
 #include "calendar/win/generate.h"
 #include "desktop/desktop_background.h"
+#include "desktop/wallpaper.h"
 #include "image/dib.h"
 #include "res/resource.h"
 #include "tests/support/bmp_builder.h"
@@ -401,6 +403,61 @@ TEST_F(CalendarEditorTest, AWallpaperTheSystemRefusesIsReportedAsNotSet) {
   EXPECT_TRUE(std::filesystem::exists(wdir + L"\\Parlourscape.BMP")) << "the file was made";
   EXPECT_NE(editor_->hwnd(), nullptr);
   EXPECT_EQ(editor_->OpenCount(), 1);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// The editor prepares its background as a job while it opens: it answers a
+// second thread meanwhile, and a command that reaches it then, posted as the
+// tray or another program posts one or sent, waits until the background is
+// ready and runs afterwards in the message loop (run at once it would open
+// calendars over no background, and a generation would fail).
+TEST_F(CalendarEditorTest, CommandsArrivingWhilePreparingRunOnceTheEditorIsReady) {
+  testkit::WallpaperGuard wallpaper;
+  testkit::SettingsGuard spi({L"SpiFold"});
+  CSettingIO().Write(settings::kSpiFold, L"");
+  const std::string dir = TempDir("calendar_prepare_job");
+  const std::string wall = dir + "\\wall.bmp";
+  Picture plain;
+  plain.width = plain.height = 8;
+  plain.pixels.assign(64, Rgb{30, 120, 200});
+  WriteFileBytes(wall, BmpFileBytes(EncodeUncompressed(plain, 24)));
+  ASSERT_TRUE(ApplyWallpaper(std::filesystem::path(wall).c_str(), kWallpaperTile));
+  editor_.reset();
+  background_.Replace(nullptr);  // the program's own preparation
+
+  std::atomic<int> jobs{0}, answered{0}, sentAnswered{0};
+  testkit::Installed<ui::SetJobStartHookForTesting> hook{[&](HWND window) {
+    jobs++;
+    std::thread asker([&, window] {
+      DWORD_PTR r = 0;
+      if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &r)) answered++;
+      PostMessageW(window, WM_COMMAND, ID_CAL_ADD_MONTH_1, 0);
+      if (SendMessageTimeoutW(window, WM_COMMAND, ID_CAL_ADD_MONTH_1 + 1, 0, SMTO_NORMAL, 60000, &r)) sentAnswered++;
+    });
+    asker.join();
+  }};
+  editor_ = std::make_unique<CCalendarDlg>(previousMain_, nullptr);
+  ASSERT_TRUE(editor_->Create());
+  hook.Restore();
+  messages_.Clear();  // the holiday file may be missing here
+  EXPECT_EQ(jobs.load(), 1);
+  EXPECT_EQ(answered.load(), 1);
+  EXPECT_EQ(sentAnswered.load(), 1) << "a command sent meanwhile is answered, not left hanging";
+  EXPECT_EQ(editor_->OpenCount(), 0) << "no command ran while the background was prepared";
+  ASSERT_FALSE(editor_->Background().IsEmpty());
+  EXPECT_TRUE(IsWindowEnabled(editor_->hwnd()));
+  Pump();
+  EXPECT_EQ(editor_->OpenCount(), 2) << "both commands ran once the editor was ready";
+  for (int slot = 0; slot < 2; ++slot) {
+    ASSERT_TRUE(editor_->Slot(slot).InUse());
+    EXPECT_EQ(editor_->Slot(slot).style.year, ThisYear());
+  }
+  EXPECT_NE(editor_->Slot(0).style.month, editor_->Slot(1).style.month);
+  const Picture back = PictureOfDib(editor_->Background().GetDib());
+  EXPECT_EQ(back.at(3, 5), (Rgb{30, 120, 200}));
+  EXPECT_TRUE(messages_.texts.empty());
+  editor_.reset();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

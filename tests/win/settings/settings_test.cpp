@@ -59,7 +59,8 @@ TEST_F(SettingsTest, FreshStoreReadsEveryDefault) {
       {L"Cal_FontStyle", 1},       {L"Cal_FontSize", 24},        {L"Cal_Margine", 8},
       {L"Cal_MargSpace", 3},       {L"Cal_Pattern", 0},          {L"DirectFitFill", 0},
       {L"ExifRotate", 1},          {L"UseWic", 1},               {L"TrayHintShown", 0},
-      {L"Cal_Lunar", 1},          {L"Cal_AutoRefresh", 1},
+      {L"Cal_Lunar", 1},          {L"Cal_AutoRefresh", 1},      {L"AlbumRotate", 0},
+      {L"AlbumRotateShuffle", 0}, {L"AlbumRotateTime", -1},
   };
   ASSERT_EQ(std::size(settings::kAllInts), std::size(ints)) << "a key too many or too few";
   for (const auto& want : ints) {
@@ -72,7 +73,10 @@ TEST_F(SettingsTest, FreshStoreReadsEveryDefault) {
   const struct {
     const wchar_t* key;
     const wchar_t* def;
-  } texts[] = {{L"SpiFold", L""}, {L"SaveDefaultPath", L""}, {L"Cal_FontName", L"\u5B8B\u4F53         "}};
+  } texts[] = {{L"SpiFold", L""},         {L"SaveDefaultPath", L""},
+                 {L"Cal_FontName", L"\u5B8B\u4F53         "},
+                 {L"AlbumRotateList", L""}, {L"AlbumRotateLast", L""},
+                 {L"AlbumRotateMark", L""}, {L"AlbumRotateRound", L""}};
   ASSERT_EQ(std::size(settings::kAllTexts), std::size(texts));
   for (const auto& want : texts) {
     const TextSetting* found = nullptr;
