@@ -1,5 +1,6 @@
 #include "image/dib_image.h"
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -8,12 +9,21 @@
 #include "image/filters.h"
 #include "image/resize.h"
 
+namespace {
+// One count for all pictures: a revision is never reused, not even by a
+// block allocated where a freed one was.
+std::atomic<uint64_t> g_revisions{0};
+}  // namespace
+
+void DibImage::MarkChanged() { revision_ = ++g_revisions; }
+
 DibImage::~DibImage() {
   DibFree(working_);
   DibFree(original_);
 }
 
 void DibImage::Free() {
+  MarkChanged();
   DibFree(working_);
   DibFree(original_);
   working_ = original_ = nullptr;
@@ -54,12 +64,14 @@ bool DibImage::LoadBmpFile(const std::filesystem::path& path, uint64_t offset, b
   // Only the working copy gets the image size filled in.
   DibHeader* h = DibHead(working_);
   if (h->sizeImage == 0) h->sizeImage = uint32_t(DibImageBytes(*h));
+  MarkChanged();
   if (convert) ConvertTo24();
   return true;
 }
 
 bool DibImage::Attach(uint8_t* dib, size_t bytes, bool convert) {
   Free();
+  MarkChanged();
   working_ = dib;
   if (!dib) return false;
   // A header that would send the readers outside the block is never held.
@@ -99,6 +111,7 @@ bool DibImage::ConvertTo24() {
   }
   DibFree(working_);
   DibFree(original_);
+  MarkChanged();
   working_ = a;
   original_ = b;
   workingBytes_ = originalBytes_ = n;
@@ -114,6 +127,7 @@ void DibImage::RestoreWorking() {
   uint8_t* copy = DibClone(original_, originalBytes_);
   if (!copy) return;
   DibFree(working_);
+  MarkChanged();
   working_ = copy;
   workingBytes_ = size_t(DibPackedSize(*DibHead(copy)));
 }
@@ -128,6 +142,7 @@ void DibImage::CommitWorking() {
 }
 
 void DibImage::SwapCopies() {
+  MarkChanged();
   std::swap(working_, original_);
   std::swap(workingBytes_, originalBytes_);
 }
@@ -135,24 +150,50 @@ void DibImage::SwapCopies() {
 // Pictures made inside the program (filters, scaling) are whole by
 // construction: their block is their packed size.
 void DibImage::ReplaceWorking(uint8_t* dib) {
+  MarkChanged();
   DibFree(working_);
   working_ = dib;
   workingBytes_ = dib ? size_t(DibPackedSize(*DibHead(dib))) : 0;
 }
 
-bool DibImage::MakeGrey(ProgressSink* progress) { return DibMakeGrey(working_, progress); }
-bool DibImage::MakeSepia(ProgressSink* progress) { return DibMakeSepia(working_, progress); }
-bool DibImage::InvertColours(ProgressSink* progress) { return DibInvertColours(working_, progress); }
-bool DibImage::RotateChannels(ProgressSink* progress) { return DibRotateChannels(working_, progress); }
+// The filters below change the pixels in place; a refused one has changed
+// nothing, but counting it as a change costs only one copy remade.
+bool DibImage::MakeGrey(ProgressSink* progress) {
+  MarkChanged();
+  return DibMakeGrey(working_, progress);
+}
+bool DibImage::MakeSepia(ProgressSink* progress) {
+  MarkChanged();
+  return DibMakeSepia(working_, progress);
+}
+bool DibImage::InvertColours(ProgressSink* progress) {
+  MarkChanged();
+  return DibInvertColours(working_, progress);
+}
+bool DibImage::RotateChannels(ProgressSink* progress) {
+  MarkChanged();
+  return DibRotateChannels(working_, progress);
+}
 bool DibImage::FillColour(uint32_t colour, ProgressSink* progress) {
+  MarkChanged();
   return DibFillColour(working_, colour, progress);
 }
 bool DibImage::AdjustHueSatBright(int hueShift, int sat, int bright, ProgressSink* progress) {
+  MarkChanged();
   return DibAdjustHueSatBright(working_, hueShift, sat, bright, progress);
 }
-bool DibImage::MirrorLeftRight() { return DibMirrorLeftRight(working_); }
-bool DibImage::FlipTopBottom() { return DibFlipTopBottom(working_); }
-bool DibImage::Rotate180() { return DibRotate180(working_); }
+bool DibImage::MirrorLeftRight() {
+  MarkChanged();
+  return DibMirrorLeftRight(working_);
+}
+bool DibImage::FlipTopBottom() {
+  MarkChanged();
+  return DibFlipTopBottom(working_);
+}
+bool DibImage::Rotate180() {
+  MarkChanged();
+  return DibRotate180(working_);
+}
 
 bool DibImage::RotateClockwise() {
   uint8_t* turned = DibTurnClockwise(working_);

@@ -32,6 +32,13 @@ class DibImage {
   virtual void Free();
 
   bool IsEmpty() const { return working_ == nullptr; }
+  // Changes with every change of the working copy (its pixels, its size or
+  // the block itself) and is never the same for two different pictures, so
+  // that a copy made from the picture can tell whether it still holds.
+  uint64_t revision() const { return revision_; }
+  // For code that changes the pixels through GetDib() itself: every method
+  // here that changes the working copy calls it already.
+  void MarkChanged();
   DibSize GetSize() const;
   uint8_t* GetDib() const { return working_; }
   uint8_t* GetOriginal() const { return original_; }
@@ -74,4 +81,5 @@ class DibImage {
   uint8_t* original_ = nullptr;
   size_t workingBytes_ = 0;   // size of the working block as allocated
   size_t originalBytes_ = 0;  // and of the original block
+  uint64_t revision_ = 0;
 };

@@ -444,13 +444,15 @@ bool DibEnlargeInto(const uint8_t* src, uint8_t* dst, ProgressSink* progress, Re
   return Enlarge(s, d, progress, scratch ? *scratch : local);
 }
 
-ResizeResult DibResize(const uint8_t* dib, int width, int height, ProgressSink* progress, uint8_t** out) {
+ResizeResult DibResize(const uint8_t* dib, int width, int height, ProgressSink* progress, uint8_t** out,
+                       ResampleScratch* kept) {
   *out = nullptr;
   if (!Usable(dib) || width <= 0 || height <= 0) return ResizeResult::kFailed;
   const int w = DibHead(dib)->width, h = DibHead(dib)->height;
   if (width == w && height == h) return ResizeResult::kSameSize;
   if (progress) progress->SetRange(0, 100);
-  ResampleScratch scratch;
+  ResampleScratch local;
+  ResampleScratch& scratch = kept ? *kept : local;
   const bool narrower = width <= w, lower = height <= h;
   if (narrower == lower || width == w || height == h) {
     uint8_t* result = DibCreateLike(dib, width, height);

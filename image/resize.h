@@ -53,5 +53,7 @@ enum class ResizeResult {
 
 // `dib` at width x height. Sends the range 0 to 100 first; when one side
 // grows and the other shrinks it shrinks first, enlarges then and sends the
-// range once more at the end. `dib` itself is never changed.
-ResizeResult DibResize(const uint8_t* dib, int width, int height, ProgressSink* progress, uint8_t** out);
+// range once more at the end. `dib` itself is never changed. A caller that
+// resizes many pictures passes its own scratch to keep.
+ResizeResult DibResize(const uint8_t* dib, int width, int height, ProgressSink* progress, uint8_t** out,
+                       ResampleScratch* scratch = nullptr);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <utility>
@@ -161,6 +162,7 @@ class Generation {
   ScreenRect virtual_;
   Canvas24 canvas_;  // the surface's section
   DibBlock finished_;  // the read-back picture, header and bits
+  ResampleScratch scratch_;  // the interpolation's, for every panel
   std::wstring albumPath_;
   // The arrangement as drawn, written beside the album.
   AlbumLayout layout_;
@@ -443,26 +445,42 @@ GenerateResult Generation::WriteAndApply() {
   return GenerateResult::kDone;
 }
 
-// The panel's picture at its final size. The panel paints from its picture
-// on the user-interface thread while this runs: the copy is made aside and
-// handed over there.
+namespace {
+// On the user-interface thread: the panels paint from their pictures there.
+void OnPanelThread(const std::function<void()>& f) {
+  if (ui::JobContext* job = ui::CurrentJob())
+    job->Call(f);
+  else
+    f();
+}
+}  // namespace
+
+// The panel's picture at its final size. A panel shown at that size keeps
+// the very copy (the same area averaging); it is taken instead of being
+// made again. Otherwise it is made aside with the generation's scratch,
+// kept from picture to picture, and handed over on the panel's thread.
+// Either way it is kept as an edit, so that the picture replayed from its
+// source is this copy byte for byte.
 void Generation::ResizeKept(CImagePanelDlg& p) {
+  const PanelEdit edit{PanelEditKind::kResize, p.curW, p.curH};
+  bool taken = false;
+  OnPanelThread([&] {
+    if (uint8_t* shown = p.TakeShownCopy()) {
+      p.picture.ReplaceWorking(shown);
+      p.RecordEdit(edit);
+      taken = true;
+    }
+  });
+  if (taken) return;
   ProgressBarSink sink(LowerBar());
   uint8_t* resized = nullptr;
-  if (DibResize(p.picture.GetDib(), p.curW, p.curH, LowerBar() ? &sink : nullptr, &resized) !=
+  if (DibResize(p.picture.GetDib(), p.curW, p.curH, LowerBar() ? &sink : nullptr, &resized, &scratch_) !=
       ResizeResult::kResized)
     return;
-  // Kept as an edit, so that the picture replayed from its source is this
-  // copy byte for byte.
-  const PanelEdit edit{PanelEditKind::kResize, DibHead(resized)->width, DibHead(resized)->height};
-  const auto keep = [&] {
+  OnPanelThread([&] {
     p.picture.ReplaceWorking(resized);
     p.RecordEdit(edit);
-  };
-  if (ui::JobContext* job = ui::CurrentJob())
-    job->Call(keep);
-  else
-    keep();
+  });
 }
 
 // A layout that cannot be written costs the album nothing: the album is

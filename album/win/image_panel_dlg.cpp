@@ -3,8 +3,10 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "album/win/picture_copy.h"
+#include "desktop/monitors_win.h"
 #include "image/dib.h"
 #include "res/resource.h"
 #include "settings/setting_io_win.h"
@@ -131,6 +133,8 @@ void CImagePanelDlg::Delete() {
   drag_.active = false;
   if (GetCapture() == hwnd() && hwnd()) ReleaseCapture();
   picture.Free();
+  shown_.Clear();
+  paintBitmap_ = ui::DibSection();
   edits_.clear();
   shownBefore_.clear();
   if (hwnd()) EndDialog(IDCANCEL);
@@ -210,6 +214,7 @@ void CImagePanelDlg::EndEdgeDrag() {
   if (sizingEdge_ == PanelEdge::kNone) return;
   sizingEdge_ = PanelEdge::kNone;
   if (GetCapture() == hwnd()) ReleaseCapture();
+  Repaint();
 }
 
 void CImagePanelDlg::SizeToPercent(int p) {
@@ -235,6 +240,53 @@ void CImagePanelDlg::FitWindow() {
   ignoreSize_ = false;
 }
 
+namespace {
+// The rectangles of the monitors, where a panel can show.
+std::vector<PanelRect> MonitorRects() {
+  std::vector<PanelRect> rects;
+  for (const MonitorInfo& m : CurrentMonitors())
+    rects.push_back({m.rect.left, m.rect.top, m.rect.right, m.rect.bottom});
+  if (rects.empty()) {
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    rects.push_back({x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)});
+  }
+  return rects;
+}
+}  // namespace
+
+// While an edge is dragged the size changes with every mouse move: the
+// picture is stretched as it is then, and the copy at the final size is
+// made at the first repaint after the drag.
+const uint8_t* CImagePanelDlg::ShownPicture() {
+  if (sizingEdge_ != PanelEdge::kNone) return picture.GetDib();
+  return shown_.For(picture.GetDib(), picture.revision(), curW, curH);
+}
+
+// Only the part of the window that a monitor shows is painted: a 12 MP
+// photograph opens as a window many times the screen's size. The bitmap is
+// kept for the next repaint.
+bool CImagePanelDlg::PaintVisiblePart(HDC dc, const PanelRect& window, const PanelRect& part) {
+  const PanelSize need{part.right - part.left, part.bottom - part.top};
+  const PanelSize size = PaintBitmapSize({paintBitmap_.width(), paintBitmap_.height()}, need);
+  if (!paintBitmap_ || size.w != paintBitmap_.width() || size.h != paintBitmap_.height()) {
+    paintBitmap_ = ui::DibSection();
+    paintBitmap_ = ui::CreateDibSection24(dc, size.w, size.h);
+    if (!paintBitmap_) return false;
+    ++bitmapsMade_;
+  }
+  ui::MemoryDc mem(dc);
+  if (!mem) return false;
+  GdiFlush();
+  Canvas24 whole{paintBitmap_.bits(), paintBitmap_.width(), paintBitmap_.height(), paintBitmap_.stride()};
+  // The frame and the picture cover the whole window: nothing to clear.
+  Canvas24 canvas = SubCanvas(whole, {0, 0, need.w, need.h});
+  const PanelPoint corner{part.left - window.left, part.top - window.top};
+  if (!PaintPanelPart(canvas, ShownPicture(), {curW, curH}, frameWidth, ColorRef(frameColour), corner)) return false;
+  ui::SelectScope select(mem.get(), paintBitmap_.get());
+  if (!select.ok()) return false;
+  return BitBlt(dc, corner.x, corner.y, need.w, need.h, mem.get(), 0, 0, SRCCOPY) != FALSE;
+}
+
 // Drawn off screen and copied in one step, so the frame and the picture
 // never show half drawn.
 void CImagePanelDlg::Repaint() {
@@ -245,21 +297,14 @@ void CImagePanelDlg::Repaint() {
   posY = r.top;
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
+  const PanelRect window{r.left, r.top, r.right, r.bottom};
+  const PanelRect part = VisiblePart(window, MonitorRects());
+  if (part.right <= part.left || part.bottom <= part.top) return;
   HDC dc = GetWindowDC(hwnd());
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
-  if (mem && bitmap) {
-    HGDIOBJ old = SelectObject(mem, bitmap);
-    RECT all{0, 0, w, h};
-    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    PaintPanel(mem, picture, curW, curH, frameWidth, frameColour);
-    BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-  } else {
-    PaintPanel(dc, picture, curW, curH, frameWidth, frameColour);
-  }
-  if (bitmap) DeleteObject(bitmap);
-  if (mem) DeleteDC(mem);
+  if (!dc) return;
+  // Without a bitmap, or with a picture the canvas cannot draw, the panel
+  // is drawn directly, as a whole.
+  if (!PaintVisiblePart(dc, window, part)) PaintPanel(dc, picture, curW, curH, frameWidth, frameColour);
   ReleaseDC(hwnd(), dc);
 }
 
@@ -456,7 +501,10 @@ INT_PTR CImagePanelDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       OnEdgePress(wp, lp);
       return TRUE;
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lp) != hwnd()) sizingEdge_ = PanelEdge::kNone;
+      if (reinterpret_cast<HWND>(lp) != hwnd() && sizingEdge_ != PanelEdge::kNone) {
+        sizingEdge_ = PanelEdge::kNone;
+        Repaint();  // the copy at the final size, no longer the stretch
+      }
       break;
     case WM_GETMINMAXINFO:
       OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lp));

@@ -13,8 +13,10 @@
 
 #include "album/panel_edits.h"
 #include "album/win/panel_geometry.h"
+#include "album/win/panel_paint.h"
 #include "image/dib_win.h"
 #include "ui/dialog.h"
+#include "ui/gdi.h"
 
 // Commands a panel sends to the album editor (the application's main window).
 constexpr int kCmdRestackPanels = 3030;       // a panel took the focus
@@ -30,8 +32,9 @@ class PanelEditor {
   ~PanelEditor() = default;
 };
 
-// Window-less part of painting: the frame strips and the picture stretched
-// inside them, into `dc` at (0, 0).
+// Window-less painting of a whole panel: the frame strips and the picture
+// stretched inside them, into `dc` at (0, 0). The panel itself paints only
+// what shows, through panel_paint.h.
 void PaintPanel(HDC dc, CDib& picture, int curW, int curH, int frameWidth, COLORREF frameColour);
 
 // The shown size a panel's edit found; only "back to the original" changes
@@ -64,6 +67,19 @@ class CImagePanelDlg : public ui::Dialog {
   // The panel's menu with the states it would show (the caller destroys it;
   // the popup is its first item).
   HMENU LoadPanelMenu() const;
+  // The bytes the panel keeps for painting besides its picture: the
+  // picture at its shown size (when that differs) and the bitmap of the part
+  // on the screen.
+  size_t PaintBytes() const { return shown_.bytes() + paintBitmap_.imageBytes(); }
+  // The picture at its shown size, given away when the panel keeps one
+  // made from the present picture at curW x curH; null otherwise. The album
+  // generation takes it as the picture's final size instead of making it
+  // again.
+  uint8_t* TakeShownCopy() { return shown_.Take(picture.revision(), curW, curH); }
+  // How often painting made its bitmap and its shown-size copy (tests: a
+  // repaint with nothing changed makes neither).
+  int paintBitmapsMade() const { return bitmapsMade_; }
+  int shownCopiesMade() const { return shown_.made(); }
 
   // The edits made to the picture since it was read, in order; the picture
   // shown is always the original as read with these replayed.
@@ -168,7 +184,15 @@ class CImagePanelDlg : public ui::Dialog {
   bool Replay(const std::vector<PanelEdit>& edits);
   void Record(const PanelEdit& edit, PanelShownSize before = PanelShownSize());
 
+  // The picture to paint at curW x curH, and the part of the window that
+  // shows painted into the kept bitmap.
+  const uint8_t* ShownPicture();
+  bool PaintVisiblePart(HDC dc, const PanelRect& window, const PanelRect& part);
+
   PanelEditor* editor_;
+  ShownCopy shown_;
+  ui::DibSection paintBitmap_;
+  int bitmapsMade_ = 0;
   Drag drag_;
   bool busy_ = false;
   bool ready_ = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "image/dib.h"
 #include "image/dib_image.h"
@@ -114,6 +116,56 @@ TEST(DibImage, RestoreCommitAndSwap) {
   EXPECT_TRUE(img.IsEmpty());
   EXPECT_EQ(img.GetBits(), nullptr);
   EXPECT_EQ(img.GetSize().cx, 0);
+}
+
+// A copy made from the picture (a panel's picture at its shown size) tells
+// by the revision whether it still holds: every change of the working copy
+// gives a new one, never one seen before, and reading gives none.
+TEST(DibImage, EveryChangeOfTheWorkingCopyGivesANewRevision) {
+  Picture pic = RandomPicture(6, 4, 7);
+  const std::vector<uint8_t> dib = PackedDib(EncodeUncompressed(pic, 24));
+  DibImage img;
+  DibImage other;
+  std::vector<uint64_t> seen{img.revision()};
+  const auto expectNew = [&](const char* what) {
+    for (uint64_t r : seen) EXPECT_NE(img.revision(), r) << what;
+    seen.push_back(img.revision());
+  };
+  ASSERT_TRUE(AttachCopy(img, dib, false));
+  expectNew("attached");
+  ASSERT_TRUE(AttachCopy(other, dib, false));
+  for (uint64_t r : seen) EXPECT_NE(other.revision(), r) << "another picture";
+  seen.push_back(other.revision());
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"grey", [&] { img.MakeGrey(); }},
+      {"sepia", [&] { img.MakeSepia(); }},
+      {"inverted", [&] { img.InvertColours(); }},
+      {"channels", [&] { img.RotateChannels(); }},
+      {"filled", [&] { img.FillColour(0x112233); }},
+      {"hue", [&] { img.AdjustHueSatBright(10, 0, 0); }},
+      {"mirrored", [&] { img.MirrorLeftRight(); }},
+      {"flipped", [&] { img.FlipTopBottom(); }},
+      {"half turn", [&] { img.Rotate180(); }},
+      {"quarter turn", [&] { img.RotateClockwise(); }},
+      {"back", [&] { img.RotateCounterClockwise(); }},
+      {"resized", [&] { img.Resize(3, 2); }},
+      {"restored", [&] { img.RestoreWorking(); }},
+      {"swapped", [&] { img.SwapCopies(); }},
+      {"replaced", [&] { img.ReplaceWorking(Copy(dib)); }},
+      {"changed through its bits", [&] { img.MarkChanged(); }},
+      {"freed", [&] { img.Free(); }},
+  };
+  for (const auto& c : changes) {
+    c.change();
+    expectNew(c.what);
+  }
+  const uint64_t now = img.revision();
+  img.GetSize();
+  img.IsEmpty();
+  EXPECT_EQ(img.revision(), now) << "reading changes nothing";
 }
 
 }  // namespace

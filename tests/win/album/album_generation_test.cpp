@@ -22,7 +22,9 @@
 #include "desktop/wallpaper.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/dib_block.h"
 #include "image/dib_win.h"
+#include "image/resize.h"
 #include "loader/loader.h"
 #include "loader/spi_host_win.h"
 #include "res/resource.h"
@@ -808,6 +810,37 @@ TEST_F(GenerationTest, TheLayoutBesideTheAlbumComposesToItsPictureByteForByte) {
   };
   ASSERT_EQ(ComposeAlbumLayout(canvas, *layout, read), ComposeResult::kOk);
   EXPECT_TRUE(SamePicture(composed.get(), albumPicture.get()));
+}
+
+// A panel shown at its final size keeps the picture at that size; the
+// interpolation takes that copy instead of making it again, and a panel
+// that never showed (off every monitor) gets it made. Either way the panel
+// ends with the very bytes the interpolation makes.
+TEST_F(GenerationTest, InterpolationTakesTheCopyAShownPanelKeepsAndMakesTheSameBytes) {
+  CSettingIO().Write(settings::kGraphHokanFlg, 1);
+  const auto gradient = [](int x, int y) { return uint32_t(x * 3 % 256) << 16 | uint32_t(y * 5 % 256) << 8 | 0x40u; };
+  AddPanel({120, 80, 10, 10, 0, 0, 1, gradient});
+  AddPanel({120, 80, -5000, -5000, 0, 0, 2, gradient});
+  std::vector<DibBlock> want;
+  for (auto& p : panels_) {
+    p->SizeToPercent(50);
+    uint8_t* resized = nullptr;
+    ASSERT_EQ(DibResize(p->picture.GetDib(), p->curW, p->curH, nullptr, &resized), ResizeResult::kResized);
+    want.emplace_back(resized);
+  }
+  ASSERT_EQ(panels_[0]->shownCopiesMade(), 1);
+  ASSERT_EQ(panels_[1]->shownCopiesMade(), 0) << "never shown";
+  const size_t keptBefore = panels_[0]->PaintBytes();
+  const GenerationReport r = Generate(Colour(kBlue));
+  ASSERT_EQ(r.result, GenerateResult::kDone);
+  for (size_t i = 0; i < panels_.size(); ++i) {
+    const uint8_t* got = panels_[i]->picture.GetDib();
+    const size_t n = size_t(DibPackedSize(*DibHead(want[i].get())));
+    ASSERT_EQ(size_t(DibPackedSize(*DibHead(got))), n) << i;
+    EXPECT_EQ(std::memcmp(got, want[i].get(), n), 0) << i;
+  }
+  EXPECT_LE(panels_[0]->PaintBytes() + size_t(DibPackedSize(*DibHead(want[0].get()))), keptBefore)
+      << "the copy became the picture";
 }
 
 }  // namespace
