@@ -38,12 +38,6 @@ class FolderListTest : public ::testing::Test {
     WriteBmp(dir_.path() / "Sub" / "c.bmp", Solid(10, 10, Rgb{0, 255, 0}));
   }
 
-  std::vector<std::wstring> Labels(HWND list) {
-    std::vector<std::wstring> out;
-    for (int i = 0; i < ItemCount(list); ++i) out.push_back(ItemText(list, i));
-    return out;
-  }
-
   SettingsScope settings_;
   TempFolder dir_{"folder"};
   TestOwner owner_;
@@ -100,38 +94,18 @@ TEST_F(FolderListTest, ThumbnailsMadeByWorkersAreListedInOrderWhileTheWindowAnsw
     WriteBmp(dir_.path() / ("p" + std::to_string(10 + i) + ".bmp"),
              Solid(20 + 13 * i, 90 - 5 * i, Rgb{v, uint8_t(255 - v), uint8_t(7 * i)}));
   }
-  struct Run {
-    std::vector<std::wstring> labels;
-    std::vector<int> images;
-    std::vector<std::vector<Rgb>> thumbnails;
-  };
   const auto list = [&](int cores) {
-    ui::SetCoreCountForTesting(cores);
-    JobWatch watch;
     CFolderListDlg dlg(&owner_, &host_, nullptr);
-    EXPECT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
-    ui::SetCoreCountForTesting(0);
-    EXPECT_EQ(watch.jobs.load(), 1);
-    EXPECT_EQ(watch.answered.load(), 1);
-    EXPECT_EQ(watch.refusing.load(), 1);
-    EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));
-    Run run;
-    HWND view = dlg.ListView();
-    run.labels = Labels(view);
-    for (int i = 0; i < ItemCount(view); ++i) {
-      run.images.push_back(ItemImage(view, i));
-      if (ItemImage(view, i) >= 5) run.thumbnails.push_back(ImagePixels(dlg.ImageList(), ItemImage(view, i)).pixels);
-    }
-    return run;
+    return ListedByWorkers(cores, dlg, [&] { return dlg.OpenFolder(dir_.path().wstring()); }, 5);
   };
-  const Run one = list(1);
+  const Listing one = list(1);
   ASSERT_EQ(one.labels.size(), 16u);
   EXPECT_EQ(one.labels[4], L"p10.bmp");
   EXPECT_EQ(one.labels[15], L"p21.bmp");
   EXPECT_EQ(one.thumbnails.size(), 14u);
   for (int cores : {2, 4}) {
     SCOPED_TRACE(cores);
-    const Run many = list(cores);
+    const Listing many = list(cores);
     EXPECT_EQ(many.labels, one.labels);
     EXPECT_EQ(many.images, one.images);
     EXPECT_TRUE(many.thumbnails == one.thumbnails);
