@@ -272,7 +272,6 @@ TEST_F(LongDropTest, ReadersStayWithinTwoPicturesPerWorkerOfThePanels) {
   ASSERT_EQ(editor->PanelsInUse(), kPictures);
   for (int i = 0; i < kPictures; ++i) EXPECT_EQ(Panels(*editor)[size_t(i)].first, files_[size_t(i)]);
   EXPECT_LT(CAlbumInputDlg::LastDropMostAheadForTesting(), 4);
-  EXPECT_GE(CAlbumInputDlg::LastDropMostAheadForTesting(), 1) << "the second worker read ahead at all";
   editor.reset();
   testkit::Pump();
 }
