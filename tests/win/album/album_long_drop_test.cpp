@@ -22,6 +22,7 @@
 #include "formats/jpeg_io.h"
 #include "image/dib.h"
 #include "res/resource.h"
+#include "tests/support/thread_events_win.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/installed.h"
 #include "tests/support/pump_win.h"
@@ -38,36 +39,8 @@ namespace fs = std::filesystem;
 constexpr int kPictures = 20;
 constexpr int kWidth = 1632, kHeight = 1224;  // 2 MP
 
-// A Win32 event: the job and the asking thread wait for each other with
-// these, never by time.
-class Event {
- public:
-  Event() : h_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  ~Event() { CloseHandle(h_); }
-  void Set() { SetEvent(h_); }
-  // The timeout only keeps a failing run from hanging the suite.
-  bool Wait() { return WaitForSingleObject(h_, 60000) == WAIT_OBJECT_0; }
-
- private:
-  HANDLE h_;
-};
-
-// What happened, in order, from any thread.
-class EventLog {
- public:
-  void Add(std::string what) {
-    std::lock_guard<std::mutex> lock(m_);
-    events_.push_back(std::move(what));
-  }
-  std::vector<std::string> Events() {
-    std::lock_guard<std::mutex> lock(m_);
-    return events_;
-  }
-
- private:
-  std::mutex m_;
-  std::vector<std::string> events_;
-};
+using testkit::Event;
+using testkit::EventLog;
 
 uint64_t Fnv(const uint8_t* p, size_t n) {
   uint64_t h = 1469598103934665603ull;

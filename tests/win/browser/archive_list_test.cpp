@@ -346,20 +346,8 @@ TEST_F(ArchiveListTest, TheInterruptButtonStopsAListingWhoseThumbnailsAreBeingMa
   CArchiveListDlg dlg(&owner_, &host_, nullptr);
   ASSERT_TRUE(dlg.OpenArchive(archive_.wstring()));
   int pressed = 0;
-  testkit::Installed<ui::SetJobStartHookForTesting> hook{[&](HWND window) {
-    std::thread presser([&] {
-      // The progress window is the one the browser owns with the interrupt button.
-      for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        HWND button = GetDlgItem(w, IDC_THUMB_INTERRUPT);
-        if (GetWindow(w, GW_OWNER) != GetAncestor(window, GA_ROOT) || !button) continue;
-        DWORD_PTR r = 0;
-        if (SendMessageTimeoutW(w, WM_COMMAND, MAKEWPARAM(IDC_THUMB_INTERRUPT, BN_CLICKED), LPARAM(button),
-                                SMTO_NORMAL, 60000, &r))
-          ++pressed;
-      }
-    });
-    presser.join();
-  }};
+  testkit::Installed<ui::SetJobStartHookForTesting> hook{
+      [&](HWND window) { pressed += browser_test::PressThumbnailInterrupt(window); }};
   ASSERT_TRUE(dlg.OpenArchive(many.wstring()));
   hook.Restore();
   EXPECT_EQ(pressed, 1);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "tests/support/tar_builder.h"
 #include "tests/support/message_recorder_win.h"
 #include "tests/support/registry_win.h"
+#include "res/resource.h"
 #include "ui/message_box.h"
 
 namespace browser_test {
@@ -239,6 +241,25 @@ inline HDROP MakeDrop(const std::vector<std::wstring>& paths) {
   }
   GlobalUnlock(mem);
   return static_cast<HDROP>(mem);
+}
+
+// Presses, from another thread as a user's click would arrive, the
+// interrupt button of the thumbnail progress window that the browser
+// `window` belongs to owns; how many were pressed.
+inline int PressThumbnailInterrupt(HWND window) {
+  int pressed = 0;
+  std::thread presser([&] {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      HWND button = GetDlgItem(w, IDC_THUMB_INTERRUPT);
+      if (GetWindow(w, GW_OWNER) != GetAncestor(window, GA_ROOT) || !button) continue;
+      DWORD_PTR r = 0;
+      if (SendMessageTimeoutW(w, WM_COMMAND, MAKEWPARAM(IDC_THUMB_INTERRUPT, BN_CLICKED), LPARAM(button),
+                              SMTO_NORMAL, 60000, &r))
+        ++pressed;
+    }
+  });
+  presser.join();
+  return pressed;
 }
 
 using testkit::Pump;
