@@ -234,4 +234,19 @@ TEST_F(LongDropTest, TheEditorAnswersThroughoutTheDropRefusesClicksAndMakesThePa
   editor.reset();
 }
 
+// The readers wait for the panels: with two workers no picture is read more
+// than four ahead of the panels made, and the panels are those of one worker.
+TEST_F(LongDropTest, ReadersStayWithinTwoPicturesPerWorkerOfThePanels) {
+  CSettingIO().Write(settings::kSpiFold, L"");
+  ui::SetCoreCountForTesting(2);
+  auto editor = Open();
+  editor->DropPaths(files_);
+  ui::SetCoreCountForTesting(0);
+  ASSERT_EQ(editor->PanelsInUse(), kPictures);
+  for (int i = 0; i < kPictures; ++i) EXPECT_EQ(Panels(*editor)[size_t(i)].first, files_[size_t(i)]);
+  EXPECT_LT(CAlbumInputDlg::LastDropMostAheadForTesting(), 4);
+  editor.reset();
+  testkit::Pump();
+}
+
 }  // namespace
