@@ -206,14 +206,17 @@ struct RunTimes {
 };
 
 // The bytes of the pictures the editor's panels keep: each panel's working
-// copy and, when it has one, its original.
+// copy and, when it has one of its own, its original (a picture not changed
+// yet shares one block for both).
 size_t PanelBytes(CAlbumInputDlg& editor) {
   size_t bytes = 0;
   for (int i = 0; i < CAlbumInputDlg::kSlots; ++i) {
     const CImagePanelDlg& p = editor.Panel(i);
     if (!p.path[0]) continue;
-    for (const uint8_t* dib : {p.picture.GetDib(), p.picture.GetOriginal()})
-      if (dib) bytes += size_t(DibPackedSize(*DibHead(dib)));
+    const uint8_t* working = p.picture.GetDib();
+    const uint8_t* original = p.picture.GetOriginal();
+    if (working) bytes += size_t(DibPackedSize(*DibHead(working)));
+    if (original && original != working) bytes += size_t(DibPackedSize(*DibHead(original)));
   }
   return bytes;
 }

@@ -28,6 +28,7 @@ void DibImage::Free() {
   DibFree(original_);
   working_ = original_ = nullptr;
   workingBytes_ = originalBytes_ = 0;
+  sharedOriginal_ = false;
 }
 
 DibSize DibImage::GetSize() const {
@@ -99,23 +100,19 @@ bool DibImage::Attach(uint8_t* dib, size_t bytes, bool convert) {
   return true;
 }
 
-bool DibImage::AttachWithOriginal(uint8_t* dib, uint8_t* original, size_t bytes) {
-  if (!original) return Attach(dib, bytes, false);
-  if (!dib || !DibBlockIsWhole(original, bytes) ||
-      std::memcmp(original, dib, sizeof(DibHeader)) != 0) {
-    DibFree(original);
-    return Attach(dib, bytes, false);
-  }
-  if (!Attach(dib, bytes, true)) {  // a canonical picture is kept, no copy made
-    DibFree(original);
-    return false;
-  }
-  if (original_) {  // it was converted after all: the copy made is not of it
-    DibFree(original);
-    return true;
-  }
-  original_ = original;
-  originalBytes_ = bytes;
+bool DibImage::AttachSharingOriginal(uint8_t* dib, size_t bytes) {
+  if (!Attach(dib, bytes, true)) return false;  // canonical pictures are kept without a copy
+  if (!original_) sharedOriginal_ = true;
+  return true;
+}
+
+bool DibImage::KeepOriginal() {
+  if (!sharedOriginal_) return true;
+  uint8_t* copy = DibClone(working_, workingBytes_);
+  if (!copy) return false;
+  original_ = copy;
+  originalBytes_ = workingBytes_;
+  sharedOriginal_ = false;
   return true;
 }
 
@@ -135,6 +132,7 @@ bool DibImage::ConvertTo24() {
   working_ = a;
   original_ = b;
   workingBytes_ = originalBytes_ = n;
+  sharedOriginal_ = false;
   return true;
 }
 
@@ -143,7 +141,7 @@ bool Is24(const uint8_t* dib) { return dib && DibHead(dib)->bitCount == 24; }
 }  // namespace
 
 void DibImage::RestoreWorking() {
-  if (!Is24(original_)) return;
+  if (sharedOriginal_ || !Is24(original_)) return;  // shared: unchanged since
   uint8_t* copy = DibClone(original_, originalBytes_);
   if (!copy) return;
   DibFree(working_);
@@ -153,7 +151,7 @@ void DibImage::RestoreWorking() {
 }
 
 void DibImage::CommitWorking() {
-  if (!Is24(working_)) return;
+  if (sharedOriginal_ || !Is24(working_)) return;
   uint8_t* copy = DibClone(working_, workingBytes_);
   if (!copy) return;
   DibFree(original_);
@@ -163,6 +161,7 @@ void DibImage::CommitWorking() {
 
 void DibImage::SwapCopies() {
   MarkChanged();
+  if (sharedOriginal_) return;  // the two are one
   std::swap(working_, original_);
   std::swap(workingBytes_, originalBytes_);
 }
@@ -171,7 +170,13 @@ void DibImage::SwapCopies() {
 // construction: their block is their packed size.
 void DibImage::ReplaceWorking(uint8_t* dib) {
   MarkChanged();
-  DibFree(working_);
+  if (sharedOriginal_) {  // the block replaced is the original: it stays as that
+    original_ = working_;
+    originalBytes_ = workingBytes_;
+    sharedOriginal_ = false;
+  } else {
+    DibFree(working_);
+  }
   working_ = dib;
   workingBytes_ = dib ? size_t(DibPackedSize(*DibHead(dib))) : 0;
 }
@@ -179,38 +184,47 @@ void DibImage::ReplaceWorking(uint8_t* dib) {
 // The filters below change the pixels in place; a refused one has changed
 // nothing, but counting it as a change costs only one copy remade.
 bool DibImage::MakeGrey(ProgressSink* progress) {
+  if (!KeepOriginal()) return false;
   MarkChanged();
   return DibMakeGrey(working_, progress);
 }
 bool DibImage::MakeSepia(ProgressSink* progress) {
+  if (!KeepOriginal()) return false;
   MarkChanged();
   return DibMakeSepia(working_, progress);
 }
 bool DibImage::InvertColours(ProgressSink* progress) {
+  if (!KeepOriginal()) return false;
   MarkChanged();
   return DibInvertColours(working_, progress);
 }
 bool DibImage::RotateChannels(ProgressSink* progress) {
+  if (!KeepOriginal()) return false;
   MarkChanged();
   return DibRotateChannels(working_, progress);
 }
 bool DibImage::FillColour(uint32_t colour, ProgressSink* progress) {
+  if (!KeepOriginal()) return false;
   MarkChanged();
   return DibFillColour(working_, colour, progress);
 }
 bool DibImage::AdjustHueSatBright(int hueShift, int sat, int bright, ProgressSink* progress) {
+  if (!KeepOriginal()) return false;
   MarkChanged();
   return DibAdjustHueSatBright(working_, hueShift, sat, bright, progress);
 }
 bool DibImage::MirrorLeftRight() {
+  if (!KeepOriginal()) return false;
   MarkChanged();
   return DibMirrorLeftRight(working_);
 }
 bool DibImage::FlipTopBottom() {
+  if (!KeepOriginal()) return false;
   MarkChanged();
   return DibFlipTopBottom(working_);
 }
 bool DibImage::Rotate180() {
+  if (!KeepOriginal()) return false;
   MarkChanged();
   return DibRotate180(working_);
 }

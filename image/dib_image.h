@@ -29,11 +29,13 @@ class DibImage {
   // freed and refused. With `convert` it becomes 24-bit; a picture that
   // already is canonical 24-bit is kept, with no original copy.
   bool Attach(uint8_t* dib, size_t bytes, bool convert);
-  // As Attach without `convert`, with the original copy made already (off
-  // the user-interface thread): `original` must be a copy of the first
-  // `bytes` of `dib`. Both blocks are taken, and freed on refusal; without an
-  // original, or one of another size, the copy is made here.
-  bool AttachWithOriginal(uint8_t* dib, uint8_t* original, size_t bytes);
+  // As Attach without `convert`, with no copy made yet: the original is the
+  // working copy as it stands until the first change, which keeps it aside
+  // (the block itself where the change makes a new one, a copy where it
+  // changes the pixels in place). A picture that is only shown costs one
+  // block, not two. Pixels may then be changed only through the methods
+  // here, never through GetDib().
+  bool AttachSharingOriginal(uint8_t* dib, size_t bytes);
   virtual void Free();
 
   bool IsEmpty() const { return working_ == nullptr; }
@@ -46,7 +48,7 @@ class DibImage {
   void MarkChanged();
   DibSize GetSize() const;
   uint8_t* GetDib() const { return working_; }
-  uint8_t* GetOriginal() const { return original_; }
+  uint8_t* GetOriginal() const { return sharedOriginal_ ? working_ : original_; }
   uint8_t* GetBits() const;
 
   void RestoreWorking();
@@ -81,10 +83,13 @@ class DibImage {
 
  private:
   bool ConvertTo24();
+  // Sets the original aside before the working copy changes in place.
+  bool KeepOriginal();
 
   uint8_t* working_ = nullptr;
   uint8_t* original_ = nullptr;
   size_t workingBytes_ = 0;   // size of the working block as allocated
   size_t originalBytes_ = 0;  // and of the original block
   uint64_t revision_ = 0;
+  bool sharedOriginal_ = false;  // the original is the working copy, unchanged
 };

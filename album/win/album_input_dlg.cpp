@@ -268,15 +268,13 @@ bool CAlbumInputDlg::AddPicture(const wchar_t* path, ReadAhead* ahead) {
   }
 
   uint8_t* dib = nullptr;
-  uint8_t* original = nullptr;
   int size;
   PixelAspect aspect;
   if (ahead && ahead->done) {
     size = ahead->size;
     dib = ahead->dib;
-    original = ahead->original;
     aspect = ahead->aspect;
-    ahead->dib = ahead->original = nullptr;
+    ahead->dib = nullptr;
   } else {
     // Read off this thread, so that the editor keeps answering.
     ui::WaitCursor wait;
@@ -285,10 +283,8 @@ bool CAlbumInputDlg::AddPicture(const wchar_t* path, ReadAhead* ahead) {
     ui::RunJob(hwnd(), [&](ui::JobContext&) { ReadPicture(source, &read); });
     size = read.size;
     dib = read.dib;
-    original = read.original;
     aspect = read.aspect;
   }
-  if (size == kLoadIsArchive || size < 0 || !dib) DibFree(original);
   if (size == kLoadIsArchive) {
     if (dib) DibFree(dib);
     return OpenBrowser(true, path);
@@ -299,7 +295,7 @@ bool CAlbumInputDlg::AddPicture(const wchar_t* path, ReadAhead* ahead) {
     return false;
   }
   const int opened =
-      panels_[slot]->Open(slot, dib, size_t(size), previousMain_, aspect.x, aspect.y, moveUnit_, path, original);
+      panels_[slot]->Open(slot, dib, size_t(size), previousMain_, aspect.x, aspect.y, moveUnit_, path);
   if (opened == 0) return true;
   panels_[slot]->path[0] = 0;
   if (opened == -1) {
@@ -362,8 +358,7 @@ int CAlbumInputDlg::LastDropMostAheadForTesting() { return g_lastDropMostAhead.l
 
 void CAlbumInputDlg::ReadAhead::Release() {
   DibFree(dib);
-  DibFree(original);
-  dib = original = nullptr;
+  dib = nullptr;
 }
 
 void CAlbumInputDlg::ReadPicture(const std::wstring& path, ReadAhead* out) {
@@ -380,10 +375,6 @@ void CAlbumInputDlg::ReadPicture(const std::wstring& path, ReadAhead* out) {
       out->size = int(DibPackedSize(*DibHead(converted)));
     }
   }
-  // The panel's original copy, made here too: a full-size copy is long work
-  // for the user-interface thread.
-  if (out->size >= 0 && out->dib && DibIsCanonical24(out->dib) && DibBlockIsWhole(out->dib, size_t(out->size)))
-    out->original = DibClone(out->dib, size_t(DibPackedSize(*DibHead(out->dib))));
   out->done = true;
 }
 

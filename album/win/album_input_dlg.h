@@ -104,8 +104,6 @@ class CAlbumInputDlg : public ui::Dialog, public browser::BrowserOwner, public P
     bool done = false;
     int size = 0;
     uint8_t* dib = nullptr;
-    // A copy of dib made by the reader, for the panel's original copy.
-    uint8_t* original = nullptr;
     PixelAspect aspect;
     void Release();
   };

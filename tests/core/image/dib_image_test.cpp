@@ -118,6 +118,58 @@ TEST(DibImage, RestoreCommitAndSwap) {
   EXPECT_EQ(img.GetSize().cx, 0);
 }
 
+// A picture attached sharing its original is one block until it first
+// changes: a change in place sets a copy of the picture aside first, a
+// change that makes a new block keeps the old block as the original (no
+// copy at all); restoring, committing and swapping an unchanged picture do
+// nothing; a picture that is converted gets its own original.
+TEST(DibImage, ASharedOriginalIsSetAsideAtTheFirstChange) {
+  const std::vector<uint8_t> dib = PackedDib(EncodeUncompressed(RandomPicture(6, 4, 35), 24));
+  struct Change {
+    const char* name;
+    std::function<bool(DibImage&)> apply;
+    bool newBlock;
+  };
+  const Change changes[] = {
+      {"grey", [](DibImage& i) { return i.MakeGrey(); }, false},
+      {"invert", [](DibImage& i) { return i.InvertColours(); }, false},
+      {"hue", [](DibImage& i) { return i.AdjustHueSatBright(40, 10, -5); }, false},
+      {"mirror", [](DibImage& i) { return i.MirrorLeftRight(); }, false},
+      {"half turn", [](DibImage& i) { return i.Rotate180(); }, false},
+      {"quarter turn", [](DibImage& i) { return i.RotateClockwise(); }, true},
+      {"resize", [](DibImage& i) { return i.Resize(3, 2); }, true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    DibImage img;
+    uint8_t* block = Copy(dib);
+    ASSERT_TRUE(img.AttachSharingOriginal(block, dib.size()));
+    EXPECT_EQ(img.GetDib(), block);
+    EXPECT_EQ(img.GetOriginal(), block) << "one block while unchanged";
+    img.RestoreWorking();
+    img.CommitWorking();
+    img.SwapCopies();
+    EXPECT_EQ(img.GetDib(), block);
+    EXPECT_EQ(img.GetOriginal(), block);
+
+    ASSERT_TRUE(c.apply(img));
+    ASSERT_NE(img.GetOriginal(), img.GetDib());
+    EXPECT_EQ(img.GetOriginal() == block, c.newBlock) << "the old block is the original only when replaced";
+    EXPECT_EQ(std::memcmp(img.GetOriginal(), dib.data(), dib.size()), 0) << "the original is the picture as attached";
+    img.RestoreWorking();
+    EXPECT_EQ(std::memcmp(img.GetDib(), dib.data(), dib.size()), 0);
+  }
+
+  // A picture that is not 24-bit is converted and gets an original of its own.
+  const std::vector<uint8_t> eight = PackedDib(EncodeUncompressed(PalettePicture(4, 4, 4, 36), 8));
+  DibImage img;
+  ASSERT_TRUE(img.AttachSharingOriginal(Copy(eight), eight.size()));
+  ASSERT_NE(img.GetOriginal(), nullptr);
+  EXPECT_NE(img.GetOriginal(), img.GetDib());
+  EXPECT_TRUE(img.MakeGrey());
+  EXPECT_NE(std::memcmp(img.GetDib(), img.GetOriginal(), size_t(DibPackedSize(*DibHead(img.GetDib())))), 0);
+}
+
 // A copy made from the picture (a panel's picture at its shown size) tells
 // by the revision whether it still holds: every change of the working copy
 // gives a new one, never one seen before, and reading gives none.
