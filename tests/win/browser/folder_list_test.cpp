@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +138,49 @@ TEST_F(FolderListTest, ThumbnailsMadeByWorkersAreListedInOrderWhileTheWindowAnsw
     EXPECT_TRUE(many.thumbnails == one.thumbnails);
   }
   EXPECT_TRUE(messages_.texts.empty());
+}
+
+// Messages sent to the progress window's lower bar and preview box from
+// another thread: a worker that sends them waits for the user-interface
+// thread, and the workers take turns with it.
+struct CrossThreadSends {
+  std::atomic<int> count{0};
+  static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    if (InSendMessage()) ++reinterpret_cast<CrossThreadSends*>(data)->count;
+    return DefSubclassProc(w, m, wp, lp);
+  }
+};
+
+// The workers only decode and reduce: the lower bar and the preview box hear
+// from the user-interface thread alone, which draws each picture's preview
+// as it lists it. (The watch starts at the first entry listed, ahead of
+// most of the pictures.)
+TEST_F(FolderListTest, ThumbnailWorkersSendNothingToTheProgressWindow) {
+  for (int i = 0; i < 12; ++i)
+    WriteBmp(dir_.path() / ("p" + std::to_string(10 + i) + ".bmp"), Solid(400, 300, Rgb{0, uint8_t(20 * i), 0}));
+  CrossThreadSends sends;
+  std::vector<HWND> watched;
+  owner_.onCheck = [&] {
+    for (HWND w = GetTopWindow(nullptr); w && watched.empty(); w = GetWindow(w, GW_HWNDNEXT)) {
+      if (!GetDlgItem(w, IDC_THUMB_INTERRUPT)) continue;
+      for (HWND child = GetWindow(w, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[64] = {};
+        GetClassNameW(child, cls, 64);
+        if (std::wstring(cls) == PROGRESS_CLASSW || std::wstring(cls) == L"Static") {
+          SetWindowSubclass(child, &CrossThreadSends::Proc, 1, reinterpret_cast<DWORD_PTR>(&sends));
+          watched.push_back(child);
+        }
+      }
+    }
+  };
+  ui::SetCoreCountForTesting(2);
+  CFolderListDlg dlg(&owner_, &host_, nullptr);
+  const bool opened = dlg.OpenFolder(dir_.path().wstring());
+  ui::SetCoreCountForTesting(0);
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(watched.empty());
+  EXPECT_EQ(sends.count.load(), 0);
+  EXPECT_EQ(ItemCount(dlg.ListView()), 16);
 }
 
 // The interrupt button works while the workers run: pressed once the job
