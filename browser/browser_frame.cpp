@@ -315,8 +315,9 @@ void CBrowserFrame::ShowPreparedPreview(const PreparedEntry& entry) const {
   DrawThumbnailPreview(report.previewBox, entry.preview.data());
 }
 
-ThumbReport CBrowserFrame::WorkerReport(PreparedEntry* out) {
+ThumbReport CBrowserFrame::WorkerReport(PreparedEntry* out) const {
   ThumbReport report;
+  report.owner = hwnd();
   report.preview = &out->preview;
   return report;
 }

@@ -109,9 +109,11 @@ class CBrowserFrame : public ui::Dialog {
   int AddThumbnailBits(const std::vector<uint8_t>& pixels);
   // The progress window's lower bar and preview box, or null.
   ThumbReport Report() const;
-  // What PrepareEntry passes to MakeThumbnail on a worker: no window, the
-  // reduced picture kept in `out` for the preview drawn as it is listed.
-  static ThumbReport WorkerReport(PreparedEntry* out);
+  // What PrepareEntry passes to MakeThumbnail on a worker: no bar and no
+  // preview box, the reduced picture kept in `out` for the preview drawn as
+  // it is listed; warnings still name this window (a job's thread hands its
+  // message boxes to the user-interface thread).
+  ThumbReport WorkerReport(PreparedEntry* out) const;
   bool ScreenThumbnails() const { return canvas_.rule.thumbnails; }
   CSpiHost* Host() const { return host_; }
   // True when the owner's browsers must refuse requests now.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -153,16 +154,25 @@ struct CrossThreadSends {
 
 // The workers only decode and reduce: the lower bar and the preview box hear
 // from the user-interface thread alone, which draws each picture's preview
-// as it lists it. (The watch starts at the first entry listed, ahead of
-// most of the pictures.)
+// as it lists it, in the listing's order. (The watch starts at the first
+// entry listed, ahead of most of the pictures.)
 TEST_F(FolderListTest, ThumbnailWorkersSendNothingToTheProgressWindow) {
   for (int i = 0; i < 12; ++i)
     WriteBmp(dir_.path() / ("p" + std::to_string(10 + i) + ".bmp"), Solid(400, 300, Rgb{0, uint8_t(20 * i), 0}));
   CrossThreadSends sends;
   std::vector<HWND> watched;
+  std::vector<int> shownGreens;  // the preview box's middle pixel at each entry
   owner_.onCheck = [&] {
-    for (HWND w = GetTopWindow(nullptr); w && watched.empty(); w = GetWindow(w, GW_HWNDNEXT)) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
       if (!GetDlgItem(w, IDC_THUMB_INTERRUPT)) continue;
+      HWND box = GetDlgItem(w, IDC_THUMB_PICTURE);
+      RECT r{};
+      GetClientRect(box, &r);
+      HDC dc = GetDC(box);
+      const COLORREF middle = GetPixel(dc, r.right / 2, r.bottom / 2);
+      ReleaseDC(box, dc);
+      if (middle != CLR_INVALID && GetRValue(middle) == 0) shownGreens.push_back(GetGValue(middle));
+      if (!watched.empty()) break;
       for (HWND child = GetWindow(w, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         wchar_t cls[64] = {};
         GetClassNameW(child, cls, 64);
@@ -181,6 +191,10 @@ TEST_F(FolderListTest, ThumbnailWorkersSendNothingToTheProgressWindow) {
   EXPECT_FALSE(watched.empty());
   EXPECT_EQ(sends.count.load(), 0);
   EXPECT_EQ(ItemCount(dlg.ListView()), 16);
+  // The box follows the listing's order and ends on its last picture.
+  ASSERT_FALSE(shownGreens.empty());
+  EXPECT_TRUE(std::is_sorted(shownGreens.begin(), shownGreens.end()));
+  EXPECT_EQ(shownGreens.back(), 20 * 11);
 }
 
 // The interrupt button works while the workers run: pressed once the job
