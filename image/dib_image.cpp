@@ -99,6 +99,26 @@ bool DibImage::Attach(uint8_t* dib, size_t bytes, bool convert) {
   return true;
 }
 
+bool DibImage::AttachWithOriginal(uint8_t* dib, uint8_t* original, size_t bytes) {
+  if (!original) return Attach(dib, bytes, false);
+  if (!dib || !DibBlockIsWhole(original, bytes) ||
+      std::memcmp(original, dib, sizeof(DibHeader)) != 0) {
+    DibFree(original);
+    return Attach(dib, bytes, false);
+  }
+  if (!Attach(dib, bytes, true)) {  // a canonical picture is kept, no copy made
+    DibFree(original);
+    return false;
+  }
+  if (original_) {  // it was converted after all: the copy made is not of it
+    DibFree(original);
+    return true;
+  }
+  original_ = original;
+  originalBytes_ = bytes;
+  return true;
+}
+
 bool DibImage::ConvertTo24() {
   if (DibIsCanonical24(working_)) return true;
   uint8_t* a = DibConvertTo24(working_, workingBytes_);

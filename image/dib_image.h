@@ -29,6 +29,11 @@ class DibImage {
   // freed and refused. With `convert` it becomes 24-bit; a picture that
   // already is canonical 24-bit is kept, with no original copy.
   bool Attach(uint8_t* dib, size_t bytes, bool convert);
+  // As Attach without `convert`, with the original copy made already (off
+  // the user-interface thread): `original` must be a copy of the first
+  // `bytes` of `dib`. Both blocks are taken, and freed on refusal; without an
+  // original, or one of another size, the copy is made here.
+  bool AttachWithOriginal(uint8_t* dib, uint8_t* original, size_t bytes);
   virtual void Free();
 
   bool IsEmpty() const { return working_ == nullptr; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/compose_tool.h"
+#include "tools/tool_main.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -30,22 +31,4 @@ int Run(const std::vector<std::string>& args, const std::vector<std::filesystem:
 
 }  // namespace
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> args;
-  std::vector<std::filesystem::path> paths;
-  for (int i = 1; i < argc; ++i) {
-    paths.emplace_back(argv[i]);
-    std::string a;
-    for (const wchar_t* p = argv[i]; *p; ++p) a += *p < 0x80 ? char(*p) : '?';
-    args.push_back(a);
-  }
-  return Run(args, paths);
-}
-#else
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::vector<std::filesystem::path> paths(args.begin(), args.end());
-  return Run(args, paths);
-}
-#endif
+PS_TOOL_MAIN(Run)

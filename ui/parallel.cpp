@@ -58,4 +58,34 @@ int InOrderDelivery::Delivered() const {
   return next_;
 }
 
+bool ReadAheadLimit::WaitToStart(int j) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return stopped_ || j < taken_ + limit_; });
+  if (stopped_) return false;
+  mostAhead_ = std::max(mostAhead_, j - taken_);
+  return true;
+}
+
+void ReadAheadLimit::Taken(int count) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count <= taken_) return;
+    taken_ = count;
+  }
+  changed_.notify_all();
+}
+
+void ReadAheadLimit::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+  }
+  changed_.notify_all();
+}
+
+int ReadAheadLimit::MostAhead() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return mostAhead_;
+}
+
 }  // namespace ui

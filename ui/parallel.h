@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -43,6 +44,33 @@ class InOrderDelivery {
   std::vector<char> done_;
   int next_ = 0;
   std::function<void(int)> deliver_;
+};
+
+// Keeps workers from reading far ahead of the thread that takes their
+// results: item j may start only while j < taken + limit, so finished items
+// never pile up in memory beyond `limit`. Items are handed out in order, so
+// the first unfinished item can always start once everything before it is
+// taken: no deadlock. Stop() wakes every waiting worker for good.
+class ReadAheadLimit {
+ public:
+  explicit ReadAheadLimit(int limit) : limit_(limit < 1 ? 1 : limit) {}
+  // Waits until item j may start; false when stopped meanwhile (the item is
+  // then not to be started).
+  bool WaitToStart(int j);
+  // `count` items have been taken in all (it only grows).
+  void Taken(int count);
+  void Stop();
+  int limit() const { return limit_; }
+  // The largest j - taken seen when an item started (for tests).
+  int MostAhead() const;
+
+ private:
+  const int limit_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  int taken_ = 0;
+  bool stopped_ = false;
+  int mostAhead_ = 0;
 };
 
 }  // namespace ui

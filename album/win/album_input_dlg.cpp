@@ -268,13 +268,15 @@ bool CAlbumInputDlg::AddPicture(const wchar_t* path, ReadAhead* ahead) {
   }
 
   uint8_t* dib = nullptr;
+  uint8_t* original = nullptr;
   int size;
   PixelAspect aspect;
   if (ahead && ahead->done) {
     size = ahead->size;
     dib = ahead->dib;
+    original = ahead->original;
     aspect = ahead->aspect;
-    ahead->dib = nullptr;
+    ahead->dib = ahead->original = nullptr;
   } else {
     // Read off this thread, so that the editor keeps answering.
     ui::WaitCursor wait;
@@ -283,8 +285,10 @@ bool CAlbumInputDlg::AddPicture(const wchar_t* path, ReadAhead* ahead) {
     ui::RunJob(hwnd(), [&](ui::JobContext&) { ReadPicture(source, &read); });
     size = read.size;
     dib = read.dib;
+    original = read.original;
     aspect = read.aspect;
   }
+  if (size == kLoadIsArchive || size < 0 || !dib) DibFree(original);
   if (size == kLoadIsArchive) {
     if (dib) DibFree(dib);
     return OpenBrowser(true, path);
@@ -294,7 +298,8 @@ bool CAlbumInputDlg::AddPicture(const wchar_t* path, ReadAhead* ahead) {
     CSpiHost::ShowLoadError(hwnd(), size < 0 ? size : kLoadCannotOpen);
     return false;
   }
-  const int opened = panels_[slot]->Open(slot, dib, size_t(size), previousMain_, aspect.x, aspect.y, moveUnit_, path);
+  const int opened =
+      panels_[slot]->Open(slot, dib, size_t(size), previousMain_, aspect.x, aspect.y, moveUnit_, path, original);
   if (opened == 0) return true;
   panels_[slot]->path[0] = 0;
   if (opened == -1) {
@@ -350,7 +355,16 @@ namespace {
 // Plug-ins were never made for threads: pictures read through them are read
 // one at a time; the built-in readers run side by side.
 std::mutex g_pluginMutex;
+std::atomic<int> g_lastDropMostAhead{0};
 }  // namespace
+
+int CAlbumInputDlg::LastDropMostAheadForTesting() { return g_lastDropMostAhead.load(); }
+
+void CAlbumInputDlg::ReadAhead::Release() {
+  DibFree(dib);
+  DibFree(original);
+  dib = original = nullptr;
+}
 
 void CAlbumInputDlg::ReadPicture(const std::wstring& path, ReadAhead* out) {
   std::unique_lock<std::mutex> lock(g_pluginMutex, std::defer_lock);
@@ -366,6 +380,10 @@ void CAlbumInputDlg::ReadPicture(const std::wstring& path, ReadAhead* out) {
       out->size = int(DibPackedSize(*DibHead(converted)));
     }
   }
+  // The panel's original copy, made here too: a full-size copy is long work
+  // for the user-interface thread.
+  if (out->size >= 0 && out->dib && DibIsCanonical24(out->dib) && DibBlockIsWhole(out->dib, size_t(out->size)))
+    out->original = DibClone(out->dib, size_t(DibPackedSize(*DibHead(out->dib))));
   out->done = true;
 }
 
@@ -396,6 +414,10 @@ void CAlbumInputDlg::DropPaths(const std::vector<std::wstring>& paths) {
   std::vector<ReadAhead> ahead(paths.size());
   const std::vector<size_t> chosen = PathsToReadAhead(paths);
   std::atomic<bool> stop{false};
+  // Read pictures wait for their panels in memory: the workers keep at most
+  // two per worker ahead of the panels made.
+  const int workers = ui::WorkersFor(int(chosen.size()), ui::CoreCount());
+  ui::ReadAheadLimit limit(2 * workers);
   size_t next = 0, ready = 0;
   bool adding = false;
   // Adds the paths up to `ready`. A folder's browser reads messages while it
@@ -405,7 +427,11 @@ void CAlbumInputDlg::DropPaths(const std::vector<std::wstring>& paths) {
     adding = true;
     for (; next < ready && !stop.load(); ++next) {
       SendMessageW(progress.Bar(), PBM_SETPOS, WPARAM(next + 1), 0);
-      if (!AddPicture(paths[next].c_str(), &ahead[next])) stop.store(true);
+      if (!AddPicture(paths[next].c_str(), &ahead[next])) {
+        stop.store(true);
+        limit.Stop();
+      }
+      limit.Taken(int(std::upper_bound(chosen.begin(), chosen.end(), next) - chosen.begin()));
       ui::WaitCursor::Restore();
     }
     adding = false;
@@ -420,8 +446,9 @@ void CAlbumInputDlg::DropPaths(const std::vector<std::wstring>& paths) {
         });
       });
       ui::ForEachParallel(
-          int(chosen.size()), ui::WorkersFor(int(chosen.size()), ui::CoreCount()),
+          int(chosen.size()), workers,
           [&](int j) {
+            if (!limit.WaitToStart(j)) return;
             const ui::JobThreadScope scope(&job);
             ReadPicture(paths[chosen[size_t(j)]], &ahead[chosen[size_t(j)]]);
             order.Done(j);
@@ -429,10 +456,11 @@ void CAlbumInputDlg::DropPaths(const std::vector<std::wstring>& paths) {
           [&] { return stop.load(); });
     });
   }
+  g_lastDropMostAhead.store(limit.MostAhead());
+  limit.Stop();
   ready = paths.size();
   addReady();
-  for (ReadAhead& a : ahead)
-    if (a.dib) DibFree(a.dib);
+  for (ReadAhead& a : ahead) a.Release();
 }
 
 void CAlbumInputDlg::OnDropFiles(HDROP drop) {

@@ -104,9 +104,18 @@ class CAlbumInputDlg : public ui::Dialog, public browser::BrowserOwner, public P
     bool done = false;
     int size = 0;
     uint8_t* dib = nullptr;
+    // A copy of dib made by the reader, for the panel's original copy.
+    uint8_t* original = nullptr;
     PixelAspect aspect;
+    void Release();
   };
   bool AddPicture(const wchar_t* path, ReadAhead* ahead);
+ public:
+  // How far the readers of the last drop ran ahead of its panels at most
+  // (pictures read and not yet made panels, when a read started).
+  static int LastDropMostAheadForTesting();
+
+ private:
   void ReadPicture(const std::wstring& path, ReadAhead* out);
   std::vector<size_t> PathsToReadAhead(const std::vector<std::wstring>& paths) const;
   bool CreateToolbar();

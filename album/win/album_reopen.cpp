@@ -128,7 +128,7 @@ bool CAlbumInputDlg::Reopen(const std::filesystem::path& album, const AlbumLayou
     ++made;
   }
   for (ReadAhead& r : reads)
-    if (r.dib) DibFree(r.dib);
+    r.Release();
   Restack();
   RaiseFront();
   if (!replaced_.empty()) ui::Warn(hwnd(), ReplacedPanelsMessage(replaced_));
@@ -143,9 +143,10 @@ bool CAlbumInputDlg::ReopenPanel(int slot, const LayoutPanel& lp, const AlbumLay
   bool fromSource = false;
   if (read->done && read->size >= 0 && read->dib) {
     uint8_t* dib = read->dib;
-    read->dib = nullptr;
+    uint8_t* original = read->original;
+    read->dib = read->original = nullptr;
     if (p.Open(slot, dib, size_t(read->size), previousMain_, read->aspect.x, read->aspect.y, moveUnit_,
-               path.c_str()) == 0) {
+               path.c_str(), original) == 0) {
       // The panel noted the file's size and time as it opened it.
       fromSource = p.ReplayEdits(lp.edits);
       if (!fromSource) p.Delete();

@@ -74,7 +74,7 @@ CImagePanelDlg::~CImagePanelDlg() {
 }
 
 int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int ax, int ay, int unit,
-                         const wchar_t* picturePath) {
+                         const wchar_t* picturePath, uint8_t* original) {
   // A slot opened again without being deleted first drops its old window.
   if (hwnd()) Delete();
   ready_ = false;
@@ -82,7 +82,11 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
   picture.Free();
   // Top-down pictures are turned over here, before any size is taken.
   uint8_t* taken = TakeAsBottomUp24(dib, bytes);
-  if (!taken || !picture.Attach(taken, size_t(DibPackedSize(*DibHead(taken))), nullptr)) return -2;
+  if (!taken || taken != dib) {  // turned over or converted: the copy made is not of it
+    DibFree(original);
+    original = nullptr;
+  }
+  if (!taken || !picture.AttachWithOriginal(taken, original, size_t(DibPackedSize(*DibHead(taken))))) return -2;
   SetParent(owner);
   if (!Create()) {
     picture.Free();

@@ -52,8 +52,10 @@ class CImagePanelDlg : public ui::Dialog {
   // Takes the packed picture (`bytes` long; ownership passes in, also on
   // failure) and opens the panel for slot `slot`. 0 success, -1 no window,
   // -2 the picture was not accepted.
+  // `original`, when given, is a copy of the picture made beforehand (off
+  // this thread) that becomes the original copy; it is taken too.
   int Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int ax, int ay, int moveUnit,
-           const wchar_t* picturePath = nullptr);
+           const wchar_t* picturePath = nullptr, uint8_t* original = nullptr);
   // Frees the slot: the path is emptied, the picture freed, the window gone.
   void Delete();
 

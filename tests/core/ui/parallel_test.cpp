@@ -77,4 +77,66 @@ TEST(Parallel, DeliveryFromManyThreadsKeepsTheOrder) {
   for (int i = 0; i < n; ++i) EXPECT_EQ(order[size_t(i)], i);
 }
 
+// A consumer that takes delivered items slowly: the workers never start an
+// item more than `limit` past what it has taken, every item still arrives,
+// in order.
+TEST(Parallel, ReadAheadStaysWithinTheLimitOfTakenItems) {
+  for (int workers : {1, 2, 4}) {
+    const int n = 60, limit = 2 * workers;
+    ui::ReadAheadLimit ahead(limit);
+    std::mutex m;
+    std::condition_variable delivered;
+    std::vector<int> ready;
+    std::atomic<int> taken{0}, worstAhead{0};
+    ui::InOrderDelivery order(n, [&](int i) {
+      {
+        std::lock_guard<std::mutex> lock(m);
+        ready.push_back(i);
+      }
+      delivered.notify_all();
+    });
+    std::thread consumer([&] {
+      for (int k = 0; k < n; ++k) {
+        std::unique_lock<std::mutex> lock(m);
+        delivered.wait(lock, [&] { return int(ready.size()) > k; });
+        EXPECT_EQ(ready[size_t(k)], k);
+        lock.unlock();
+        std::this_thread::yield();
+        taken = k + 1;
+        ahead.Taken(k + 1);
+      }
+    });
+    ui::ForEachParallel(n, workers, [&](int j) {
+      if (!ahead.WaitToStart(j)) return;
+      // Read under the same rule the limit keeps: never `limit` past taken.
+      int seen = j - taken.load();
+      int worst = worstAhead.load();
+      while (seen > worst && !worstAhead.compare_exchange_weak(worst, seen)) {
+      }
+      order.Done(j);
+    });
+    consumer.join();
+    EXPECT_LT(worstAhead.load(), limit) << workers << " workers";
+    EXPECT_LT(ahead.MostAhead(), limit) << workers << " workers";
+    EXPECT_EQ(order.Delivered(), n);
+  }
+}
+
+// A consumer that stops (a failed picture) leaves workers waiting: Stop()
+// lets them go without starting their items.
+TEST(Parallel, StoppingReleasesWaitingReaders) {
+  ui::ReadAheadLimit ahead(2);
+  std::atomic<int> started{0};
+  std::thread stopper([&] {
+    while (started.load() < 2) std::this_thread::yield();
+    ahead.Stop();
+  });
+  ui::ForEachParallel(10, 3, [&](int j) {
+    if (ahead.WaitToStart(j)) started++;
+  });
+  stopper.join();
+  EXPECT_EQ(started.load(), 2) << "nothing is taken: only items 0 and 1 may start";
+  EXPECT_FALSE(ahead.WaitToStart(0)) << "stopped for good";
+}
+
 }  // namespace

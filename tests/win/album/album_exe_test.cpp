@@ -102,6 +102,17 @@ class AlbumProgramTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
+  // The tray program's window once it is there (`tray`), and its
+  // "新建相册(&N)" chosen: the editor once it shows (null when either never
+  // came).
+  HWND OpenEditor(ChildProcess& program, HWND* tray) {
+    *tray = program.WaitWindow(L"ParlourscapeTrayFrame", L"TrayIconHandler", kWait);
+    if (!*tray || !PostMessageW(*tray, WM_COMMAND, ID_TRAY_NEW_ALBUM, 0)) return nullptr;
+    HWND editor = program.WaitWindow(L"#32770", L"新建相册", kWait);
+    if (!editor || !WaitFor([&] { return IsWindowVisible(editor) != FALSE; }, kWait)) return nullptr;
+    return editor;
+  }
+
   testkit::SettingsAside settings_;  // the program starts from its defaults
   testkit::WallpaperGuard wallpaper_;
   fs::path dir_, exe_;
@@ -113,14 +124,9 @@ TEST_F(AlbumProgramTest, TwoDroppedPicturesBecomeAnAlbumTheWallpaperAndARowOfThe
   ASSERT_FALSE(MutexExists(kTrayMutex)) << "another tray instance is still running";
   ChildProcess program;
   ASSERT_TRUE(program.Start(exe_.wstring(), L""));
-  HWND tray = program.WaitWindow(L"ParlourscapeTrayFrame", L"TrayIconHandler", kWait);
-  ASSERT_NE(tray, nullptr) << "no tray window";
-
-  // "新建相册(&N)"
-  ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_NEW_ALBUM, 0));
-  HWND editor = program.WaitWindow(L"#32770", L"新建相册", kWait);
-  ASSERT_NE(editor, nullptr) << "the album editor did not open";
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(editor) != FALSE; }, kWait));
+  HWND tray = nullptr;
+  HWND editor = OpenEditor(program, &tray);
+  ASSERT_NE(editor, nullptr) << "the tray or the album editor did not open";
   HWND toolbar = GetDlgItem(editor, IDC_ALBUM_TOOLBAR);
   ASSERT_NE(toolbar, nullptr);
   EXPECT_FALSE(SendMessageW(toolbar, TB_ISBUTTONENABLED, ID_ALBUM_GENERATE, 0)) << "nothing to generate yet";
@@ -201,14 +207,10 @@ TEST_F(AlbumProgramTest, AnAlbumReopenedFromTheListAndGeneratedAgainIsTheSamePic
   ASSERT_FALSE(MutexExists(kTrayMutex)) << "another tray instance is still running";
   ChildProcess program;
   ASSERT_TRUE(program.Start(exe_.wstring(), L""));
-  HWND tray = program.WaitWindow(L"ParlourscapeTrayFrame", L"TrayIconHandler", kWait);
-  ASSERT_NE(tray, nullptr) << "no tray window";
-
   // The first album, as above.
-  ASSERT_TRUE(PostMessageW(tray, WM_COMMAND, ID_TRAY_NEW_ALBUM, 0));
-  HWND editor = program.WaitWindow(L"#32770", L"新建相册", kWait);
-  ASSERT_NE(editor, nullptr) << "the album editor did not open";
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(editor) != FALSE; }, kWait));
+  HWND tray = nullptr;
+  HWND editor = OpenEditor(program, &tray);
+  ASSERT_NE(editor, nullptr) << "the tray or the album editor did not open";
   HWND toolbar = GetDlgItem(editor, IDC_ALBUM_TOOLBAR);
   std::unique_ptr<RemoteBlock> drop;
   ASSERT_TRUE(PostDropFiles(editor, program.Handle(), {pictures_[0].wstring(), pictures_[1].wstring()}, &drop));

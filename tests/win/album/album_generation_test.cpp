@@ -32,6 +32,7 @@
 #include "tests/support/installed.h"
 #include "tests/support/job_watch_win.h"
 #include "tests/win/album/album_test_support.h"
+#include "tests/win/album/generation_fixture.h"
 #include "tests/support/shell_desktop_win.h"
 #include "tests/win/desktop/monitor_fixtures.h"
 
@@ -64,31 +65,13 @@ struct Probe {
 
 // Everything a generation touches, pointed at the test's own folders and
 // put back afterwards.
-class GenerationTest : public ::testing::Test {
+class GenerationTest : public album_test::GenerationFixture {
  public:
+  GenerationTest() : GenerationFixture("album-generation", L"PsGenerationEditor") {}
   void SetUp() override {
-    root_ = fs::path(TempDir("album-generation"));
-    fs::create_directories(root_ / "windows");
-    fs::create_directories(root_ / "program");
-    candidates_.windowsFolder = (root_ / "windows").wstring();
-    candidates_.programFolder = (root_ / "program").wstring();
-    CSettingIO io;
-    io.Write(settings::kKabeHokanFlg, 0);
-    io.Write(settings::kGraphHokanFlg, 0);
-    io.Write(settings::kWakuSize, 0);
-    testkit::RegisterPlainClass(L"PsGenerationEditor");
-    // Visible, so that closing the title dialog activates it and no panel
-    // takes the focus (which would restack it to the front).
-    editor_ = CreateWindowExW(0, L"PsGenerationEditor", L"editor", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    GenerationFixture::SetUp();
     screenW_ = GetSystemMetrics(SM_CXSCREEN);
     screenH_ = GetSystemMetrics(SM_CYSCREEN);
-  }
-  void TearDown() override {
-    panels_.clear();
-    DestroyWindow(editor_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   void AddPanel(const PanelSpec& s) {
@@ -109,17 +92,10 @@ class GenerationTest : public ::testing::Test {
 
   // Runs a generation with the title dialog answered.
   GenerationReport Generate(const AlbumBackground& back, const wchar_t* title = L"t", bool confirm = true) {
-    ModalAnswer answer(L"相册标题", [&](HWND d) {
+    return RunGeneration(back, [&](HWND d) {
       SetDlgItemTextW(d, IDC_ALBUM_TITLE, title);
       album_test::Click(d, confirm ? IDOK : IDCANCEL);
     });
-    std::vector<CImagePanelDlg*> slots;
-    for (auto& p : panels_) slots.push_back(p.get());
-    SetForegroundWindow(editor_);
-    SetActiveWindow(editor_);
-    GenerationReport r = GenerateAlbum(editor_, slots.data(), int(slots.size()), back, &host_);
-    EXPECT_TRUE(answer.answered);
-    return r;
   }
 
   std::vector<fs::path> Albums() const {
@@ -150,19 +126,6 @@ class GenerationTest : public ::testing::Test {
     testkit::WriteText(kDesktopKey, L"Pattern", pattern);
   }
 
-  struct Ignored : PanelEditor {
-    void PanelCommand(int) override {}
-  } ignored_;
-  testkit::WallpaperGuard wallpaper_;
-  testkit::SettingsGuard settings_{{settings::kKabeHokanFlg.key, settings::kGraphHokanFlg.key,
-                                     settings::kWakuSize.key, settings::kDtPaneModeWp.key}};
-  album_test::Messages messages_;
-  fs::path root_;
-  PathCandidates candidates_;
-  testkit::Installed<SetPathCandidatesForTest> paths_{&candidates_};
-  HWND editor_ = nullptr;
-  CSpiHost host_;
-  std::vector<std::unique_ptr<CImagePanelDlg>> panels_;
   int screenW_ = 0, screenH_ = 0;
 };
 

@@ -26,6 +26,7 @@
 #include "tests/support/job_watch_win.h"
 #include "tests/win/app/tray_frame.h"
 #include "tests/win/album/album_test_support.h"
+#include "tests/win/album/editor_fixture.h"
 #include "tests/support/pump_win.h"
 #include "tests/support/shell_desktop_win.h"
 #include "ui/app.h"
@@ -38,32 +39,9 @@ namespace fs = std::filesystem;
 using album_test::MakePicture;
 using album_test::ModalAnswer;
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public album_test::EditorFixture {
  protected:
-  void SetUp() override {
-    root_ = fs::path(TempDir("album-editor"));
-    fs::create_directories(root_ / "windows");
-    fs::create_directories(root_ / "program");
-    fs::create_directories(root_ / "pictures");
-    candidates_.windowsFolder = (root_ / "windows").wstring();
-    candidates_.programFolder = (root_ / "program").wstring();
-    CSettingIO io;
-    io.Write(settings::kBackMode, 0);
-    io.Write(settings::kBackColor, int(RGB(0, 0, 255)));
-    io.Write(settings::kWakuSize, 0);
-    io.Write(settings::kGraphHokanFlg, 0);
-    io.Write(settings::kDirListNewWindow, 0);
-    io.Write(settings::kDirListSeparateMode, 1);
-    io.Write(settings::kTentativeMoveSize, 1);
-    io.Write(settings::kSpiFold, L"");
-    previousMain_ = ui::MainWindow();
-  }
-  void TearDown() override {
-    editor_.reset();
-    ui::SetMainWindow(previousMain_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  EditorTest() : EditorFixture("album-editor") {}
 
   void Open() {
     editor_ = std::make_unique<CAlbumInputDlg>(nullptr, nullptr);
@@ -78,7 +56,6 @@ class EditorTest : public ::testing::Test {
   }
   void Timer() { SendMessageW(editor_->hwnd(), WM_TIMER, kToolbarTimer, 0); }
   bool Enabled(int id) { return SendMessageW(editor_->Toolbar(), TB_ISBUTTONENABLED, id, 0) != 0; }
-  void Command(int id) { SendMessageW(editor_->hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
   std::vector<std::wstring> Albums() const {
     std::vector<std::wstring> out;
     std::error_code ec;
@@ -86,20 +63,6 @@ class EditorTest : public ::testing::Test {
       if (e.path().extension() == ".ALB") out.push_back(e.path().wstring());
     return out;
   }
-
-  testkit::WallpaperGuard wallpaper_;
-  testkit::SettingsGuard settings_{{settings::kBackMode.key, settings::kBackColor.key, settings::kWakuSize.key,
-                                     settings::kGraphHokanFlg.key, settings::kDirListNewWindow.key,
-                                     settings::kDirListSeparateMode.key, settings::kTentativeMoveSize.key,
-                                     settings::kSpiFold.key, settings::kDirListReportMode.key}};
-  testkit::RegistryGuard placement_{CSettingIO::RootKey() + L"\\" + settings::kSystemData,
-                                     {settings::kInputWindowData, settings::kDirListWindowData}};
-  album_test::Messages messages_;
-  fs::path root_;
-  PathCandidates candidates_;
-  testkit::Installed<SetPathCandidatesForTest> paths_{&candidates_};
-  HWND previousMain_ = nullptr;
-  std::unique_ptr<CAlbumInputDlg> editor_;
 };
 
 TEST_F(EditorTest, WindowIsATopmostDropTargetSizedToItsFourButtons) {

@@ -26,6 +26,7 @@
 #include "tests/support/installed.h"
 #include "tests/support/shell_desktop_win.h"
 #include "tests/win/album/album_test_support.h"
+#include "tests/win/album/generation_fixture.h"
 
 namespace {
 
@@ -36,28 +37,13 @@ using album_test::MakePicture;
 // interpolation show in every byte.
 uint32_t Coded(int x, int y) { return uint32_t(x * 3 & 0xFF) << 16 | uint32_t(y * 5 & 0xFF) << 8 | 0x5A; }
 
-class LayoutWritingTest : public ::testing::Test {
+class LayoutWritingTest : public album_test::GenerationFixture {
  public:
+  LayoutWritingTest() : GenerationFixture("album-layout-writing", L"PsLayoutWritingEditor") {}
   void SetUp() override {
-    root_ = fs::path(TempDir("album-layout-writing"));
-    fs::create_directories(root_ / "windows");
-    fs::create_directories(root_ / "program");
+    GenerationFixture::SetUp();
     fs::create_directories(root_ / "sources");
-    candidates_.windowsFolder = (root_ / "windows").wstring();
-    candidates_.programFolder = (root_ / "program").wstring();
-    CSettingIO io;
-    io.Write(settings::kKabeHokanFlg, 0);
-    io.Write(settings::kGraphHokanFlg, 1);
-    io.Write(settings::kWakuSize, 0);
-    testkit::RegisterPlainClass(L"PsLayoutWritingEditor");
-    editor_ = CreateWindowExW(0, L"PsLayoutWritingEditor", L"editor", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
-  }
-  void TearDown() override {
-    panels_.clear();
-    DestroyWindow(editor_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    CSettingIO().Write(settings::kGraphHokanFlg, 1);
   }
 
   // A picture file in the test's folder, opened as a panel at (x, y).
@@ -79,36 +65,18 @@ class LayoutWritingTest : public ::testing::Test {
   // A generation with the title dialog answered; `offered` gets the text
   // the dialog started with.
   GenerationReport Generate(const std::wstring& initial, const wchar_t* title, std::wstring* offered = nullptr) {
-    album_test::ModalAnswer answer(L"相册标题", [&](HWND d) {
-      if (offered) *offered = album_test::TextOf(d, IDC_ALBUM_TITLE);
-      SetDlgItemTextW(d, IDC_ALBUM_TITLE, title);
-      album_test::Click(d, IDOK);
-    });
-    std::vector<CImagePanelDlg*> slots;
-    for (auto& p : panels_) slots.push_back(p.get());
-    SetForegroundWindow(editor_);
     AlbumBackground back;
     back.mode = 0;
     back.colour = RGB(0, 0, 255);
-    GenerationReport r = GenerateAlbum(editor_, slots.data(), int(slots.size()), back, &host_, initial);
-    EXPECT_TRUE(answer.answered);
-    return r;
+    return RunGeneration(
+        back,
+        [&](HWND d) {
+          if (offered) *offered = album_test::TextOf(d, IDC_ALBUM_TITLE);
+          SetDlgItemTextW(d, IDC_ALBUM_TITLE, title);
+          album_test::Click(d, IDOK);
+        },
+        initial);
   }
-  fs::path AlbumFolder() const { return root_ / "program" / "ALBUM"; }
-
-  struct Ignored : PanelEditor {
-    void PanelCommand(int) override {}
-  } ignored_;
-  testkit::WallpaperGuard wallpaper_;
-  testkit::SettingsGuard settings_{
-      {settings::kKabeHokanFlg.key, settings::kGraphHokanFlg.key, settings::kWakuSize.key}};
-  album_test::Messages messages_;
-  fs::path root_;
-  PathCandidates candidates_;
-  testkit::Installed<SetPathCandidatesForTest> paths_{&candidates_};
-  HWND editor_ = nullptr;
-  CSpiHost host_;
-  std::vector<std::unique_ptr<CImagePanelDlg>> panels_;
 };
 
 std::string Utf8(const std::wstring& text) {

@@ -22,6 +22,7 @@
 #include "formats/jpeg_io.h"
 #include "image/dib.h"
 #include "res/resource.h"
+#include "tests/support/thread_events_win.h"
 #include "tests/support/bmp_builder.h"
 #include "tests/support/installed.h"
 #include "tests/support/pump_win.h"
@@ -38,36 +39,8 @@ namespace fs = std::filesystem;
 constexpr int kPictures = 20;
 constexpr int kWidth = 1632, kHeight = 1224;  // 2 MP
 
-// A Win32 event: the job and the asking thread wait for each other with
-// these, never by time.
-class Event {
- public:
-  Event() : h_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  ~Event() { CloseHandle(h_); }
-  void Set() { SetEvent(h_); }
-  // The timeout only keeps a failing run from hanging the suite.
-  bool Wait() { return WaitForSingleObject(h_, 60000) == WAIT_OBJECT_0; }
-
- private:
-  HANDLE h_;
-};
-
-// What happened, in order, from any thread.
-class EventLog {
- public:
-  void Add(std::string what) {
-    std::lock_guard<std::mutex> lock(m_);
-    events_.push_back(std::move(what));
-  }
-  std::vector<std::string> Events() {
-    std::lock_guard<std::mutex> lock(m_);
-    return events_;
-  }
-
- private:
-  std::mutex m_;
-  std::vector<std::string> events_;
-};
+using testkit::Event;
+using testkit::EventLog;
 
 uint64_t Fnv(const uint8_t* p, size_t n) {
   uint64_t h = 1469598103934665603ull;
@@ -259,6 +232,21 @@ TEST_F(LongDropTest, TheEditorAnswersThroughoutTheDropRefusesClicksAndMakesThePa
   EXPECT_EQ(messages_.texts[0], L"正在编辑的相册将被放弃。\n确定吗？");
   EXPECT_EQ(editor->PanelsInUse(), kPictures);
   editor.reset();
+}
+
+// The readers wait for the panels: with two workers no picture is read more
+// than four ahead of the panels made, and the panels are those of one worker.
+TEST_F(LongDropTest, ReadersStayWithinTwoPicturesPerWorkerOfThePanels) {
+  CSettingIO().Write(settings::kSpiFold, L"");
+  ui::SetCoreCountForTesting(2);
+  auto editor = Open();
+  editor->DropPaths(files_);
+  ui::SetCoreCountForTesting(0);
+  ASSERT_EQ(editor->PanelsInUse(), kPictures);
+  for (int i = 0; i < kPictures; ++i) EXPECT_EQ(Panels(*editor)[size_t(i)].first, files_[size_t(i)]);
+  EXPECT_LT(CAlbumInputDlg::LastDropMostAheadForTesting(), 4);
+  editor.reset();
+  testkit::Pump();
 }
 
 }  // namespace

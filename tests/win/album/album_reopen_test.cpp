@@ -26,6 +26,7 @@
 #include "tests/support/installed.h"
 #include "tests/support/shell_desktop_win.h"
 #include "tests/win/album/album_test_support.h"
+#include "tests/win/album/editor_fixture.h"
 #include "ui/app.h"
 
 namespace {
@@ -56,27 +57,12 @@ AlbumPixels PixelsOf(const fs::path& album) {
   return out;
 }
 
-class ReopenTest : public ::testing::Test {
+class ReopenTest : public album_test::EditorFixture {
  protected:
+  ReopenTest() : EditorFixture("album-reopen") {}
   void SetUp() override {
-    root_ = fs::path(TempDir("album-reopen"));
-    for (const char* sub : {"windows", "program", "pictures"}) fs::create_directories(root_ / sub);
-    candidates_.windowsFolder = (root_ / "windows").wstring();
-    candidates_.programFolder = (root_ / "program").wstring();
-    CSettingIO io;
-    io.Write(settings::kBackMode, 0);
-    io.Write(settings::kBackColor, int(RGB(0, 0, 255)));
-    io.Write(settings::kWakuSize, 0);
-    io.Write(settings::kGraphHokanFlg, 1);  // interpolated to the shown size, as users have it
-    io.Write(settings::kTentativeMoveSize, 1);
-    io.Write(settings::kSpiFold, L"");
-    previousMain_ = ui::MainWindow();
-  }
-  void TearDown() override {
-    editor_.reset();
-    ui::SetMainWindow(previousMain_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    EditorFixture::SetUp();
+    CSettingIO().Write(settings::kGraphHokanFlg, 1);  // interpolated to the shown size, as users have it
   }
 
   // A picture file of noise, so that a panel put back anywhere else, or
@@ -88,7 +74,6 @@ class ReopenTest : public ::testing::Test {
     fs::rename(plain, file);
     return file.wstring();
   }
-  void Command(int id) { SendMessageW(editor_->hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
   // OK in the editor, the title dialog answered with `title`; what it
   // offered first is kept. The album written, or empty.
   fs::path Generate(const std::wstring& title, std::wstring* offered = nullptr) {
@@ -150,19 +135,6 @@ class ReopenTest : public ::testing::Test {
     c.z = 4;
     return Generate(L"湖边");
   }
-
-  testkit::WallpaperGuard wallpaper_;
-  testkit::SettingsGuard settings_{{settings::kBackMode.key, settings::kBackColor.key, settings::kWakuSize.key,
-                                     settings::kGraphHokanFlg.key, settings::kTentativeMoveSize.key,
-                                     settings::kSpiFold.key, settings::kWakuColor.key}};
-  testkit::RegistryGuard placement_{CSettingIO::RootKey() + L"\\" + settings::kSystemData,
-                                     {settings::kInputWindowData}};
-  album_test::Messages messages_;
-  fs::path root_;
-  PathCandidates candidates_;
-  testkit::Installed<SetPathCandidatesForTest> paths_{&candidates_};
-  HWND previousMain_ = nullptr;
-  std::unique_ptr<CAlbumInputDlg> editor_;
 };
 
 TEST_F(ReopenTest, GeneratedAgainWithNothingMovedTheAlbumIsTheSamePicture) {

@@ -279,12 +279,6 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ManyMembers() {
   return members;
 }
 
-std::vector<std::wstring> Labels(HWND list) {
-  std::vector<std::wstring> labels;
-  for (int i = 0; i < ItemCount(list); ++i) labels.push_back(ItemText(list, i));
-  return labels;
-}
-
 // The thumbnails are made by one worker per core while the window keeps
 // answering and refuses input, the plug-in's calls one at a time; in both
 // open modes the listing and every thumbnail's bits are those of a run with
@@ -292,34 +286,14 @@ std::vector<std::wstring> Labels(HWND list) {
 TEST_F(ArchiveListTest, ThumbnailsMadeByWorkersAreListedInOrderWhileTheWindowAnswers) {
   const fs::path many = dir_.path() / "many.tar";
   WriteFileBytes(many.u8string(), TarOf(ManyMembers()));
-  struct Run {
-    std::vector<std::wstring> labels;
-    std::vector<int> images;
-    std::vector<std::vector<Rgb>> thumbnails;
-  };
   const auto list = [&](int cores) {
-    ui::SetCoreCountForTesting(cores);
-    JobWatch watch;
     CArchiveListDlg dlg(&owner_, &host_, nullptr);
-    EXPECT_TRUE(dlg.OpenArchive(many.wstring()));
-    ui::SetCoreCountForTesting(0);
-    EXPECT_EQ(watch.jobs.load(), 1);
-    EXPECT_EQ(watch.answered.load(), 1);
-    EXPECT_EQ(watch.refusing.load(), 1);
-    EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));
-    Run run;
-    HWND view = dlg.ListView();
-    run.labels = Labels(view);
-    for (int i = 0; i < ItemCount(view); ++i) {
-      run.images.push_back(ItemImage(view, i));
-      run.thumbnails.push_back(ImagePixels(dlg.ImageList(), ItemImage(view, i)).pixels);
-    }
-    return run;
+    return ListedByWorkers(cores, dlg, [&] { return dlg.OpenArchive(many.wstring()); }, 0);
   };
   for (int mode : {1, 0}) {
     SCOPED_TRACE(mode);
     settings_.Set(settings::kArchiveOpenMode, mode);
-    const Run one = list(1);
+    const Listing one = list(1);
     ASSERT_EQ(one.labels.size(), 12u);
     EXPECT_EQ(one.labels[0], L"p10.bmp");
     EXPECT_EQ(one.labels[1], L"p11.psi");
@@ -327,7 +301,7 @@ TEST_F(ArchiveListTest, ThumbnailsMadeByWorkersAreListedInOrderWhileTheWindowAns
     EXPECT_EQ(one.images[11], 13) << "thumbnails follow the two standard icons";
     for (int cores : {2, 4}) {
       SCOPED_TRACE(cores);
-      const Run run = list(cores);
+      const Listing run = list(cores);
       EXPECT_EQ(run.labels, one.labels);
       EXPECT_EQ(run.images, one.images);
       EXPECT_TRUE(run.thumbnails == one.thumbnails);
@@ -346,20 +320,8 @@ TEST_F(ArchiveListTest, TheInterruptButtonStopsAListingWhoseThumbnailsAreBeingMa
   CArchiveListDlg dlg(&owner_, &host_, nullptr);
   ASSERT_TRUE(dlg.OpenArchive(archive_.wstring()));
   int pressed = 0;
-  testkit::Installed<ui::SetJobStartHookForTesting> hook{[&](HWND window) {
-    std::thread presser([&] {
-      // The progress window is the one the browser owns with the interrupt button.
-      for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        HWND button = GetDlgItem(w, IDC_THUMB_INTERRUPT);
-        if (GetWindow(w, GW_OWNER) != GetAncestor(window, GA_ROOT) || !button) continue;
-        DWORD_PTR r = 0;
-        if (SendMessageTimeoutW(w, WM_COMMAND, MAKEWPARAM(IDC_THUMB_INTERRUPT, BN_CLICKED), LPARAM(button),
-                                SMTO_NORMAL, 60000, &r))
-          ++pressed;
-      }
-    });
-    presser.join();
-  }};
+  testkit::Installed<ui::SetJobStartHookForTesting> hook{
+      [&](HWND window) { pressed += browser_test::PressThumbnailInterrupt(window); }};
   ASSERT_TRUE(dlg.OpenArchive(many.wstring()));
   hook.Restore();
   EXPECT_EQ(pressed, 1);

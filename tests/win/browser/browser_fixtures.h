@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,10 @@
 #include "tests/support/tar_builder.h"
 #include "tests/support/message_recorder_win.h"
 #include "tests/support/registry_win.h"
+#include "tests/support/job_watch_win.h"
+#include "res/resource.h"
 #include "ui/message_box.h"
+#include "ui/parallel.h"
 
 namespace browser_test {
 
@@ -224,6 +228,46 @@ inline Picture ImagePixels(HIMAGELIST list, int index) {
   return p;
 }
 
+// The rows' labels, in order.
+inline std::vector<std::wstring> Labels(HWND list) {
+  std::vector<std::wstring> labels;
+  for (int i = 0; i < ItemCount(list); ++i) labels.push_back(ItemText(list, i));
+  return labels;
+}
+
+// What a browser lists: each row's label and image, and the bits of every
+// row's image from `firstThumbnail` on (the standard icons come first).
+struct Listing {
+  std::vector<std::wstring> labels;
+  std::vector<int> images;
+  std::vector<std::vector<Rgb>> thumbnails;
+};
+inline Listing ListingOf(HWND view, HIMAGELIST images, int firstThumbnail) {
+  Listing out;
+  out.labels = Labels(view);
+  for (int i = 0; i < ItemCount(view); ++i) {
+    out.images.push_back(ItemImage(view, i));
+    if (ItemImage(view, i) >= firstThumbnail) out.thumbnails.push_back(ImagePixels(images, ItemImage(view, i)).pixels);
+  }
+  return out;
+}
+
+// A browser's listing made by `cores` workers under a job watch: one job,
+// during which the window answered and refused input, and the window
+// enabled again at its end.
+template <typename Browser, typename Open>
+Listing ListedByWorkers(int cores, Browser& browser, Open open, int firstThumbnail) {
+  ui::SetCoreCountForTesting(cores);
+  JobWatch watch;
+  EXPECT_TRUE(open());
+  ui::SetCoreCountForTesting(0);
+  EXPECT_EQ(watch.jobs.load(), 1);
+  EXPECT_EQ(watch.answered.load(), 1);
+  EXPECT_EQ(watch.refusing.load(), 1);
+  EXPECT_TRUE(IsWindowEnabled(browser.hwnd()));
+  return ListingOf(browser.ListView(), browser.ImageList(), firstThumbnail);
+}
+
 // A drop of `paths` as the shell hands it over.
 inline HDROP MakeDrop(const std::vector<std::wstring>& paths) {
   size_t chars = 1;
@@ -239,6 +283,25 @@ inline HDROP MakeDrop(const std::vector<std::wstring>& paths) {
   }
   GlobalUnlock(mem);
   return static_cast<HDROP>(mem);
+}
+
+// Presses, from another thread as a user's click would arrive, the
+// interrupt button of the thumbnail progress window that the browser
+// `window` belongs to owns; how many were pressed.
+inline int PressThumbnailInterrupt(HWND window) {
+  int pressed = 0;
+  std::thread presser([&] {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      HWND button = GetDlgItem(w, IDC_THUMB_INTERRUPT);
+      if (GetWindow(w, GW_OWNER) != GetAncestor(window, GA_ROOT) || !button) continue;
+      DWORD_PTR r = 0;
+      if (SendMessageTimeoutW(w, WM_COMMAND, MAKEWPARAM(IDC_THUMB_INTERRUPT, BN_CLICKED), LPARAM(button),
+                              SMTO_NORMAL, 60000, &r))
+        ++pressed;
+    }
+  });
+  presser.join();
+  return pressed;
 }
 
 using testkit::Pump;

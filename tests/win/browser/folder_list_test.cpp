@@ -40,12 +40,6 @@ class FolderListTest : public ::testing::Test {
     WriteBmp(dir_.path() / "Sub" / "c.bmp", Solid(10, 10, Rgb{0, 255, 0}));
   }
 
-  std::vector<std::wstring> Labels(HWND list) {
-    std::vector<std::wstring> out;
-    for (int i = 0; i < ItemCount(list); ++i) out.push_back(ItemText(list, i));
-    return out;
-  }
-
   SettingsScope settings_;
   TempFolder dir_{"folder"};
   TestOwner owner_;
@@ -102,38 +96,18 @@ TEST_F(FolderListTest, ThumbnailsMadeByWorkersAreListedInOrderWhileTheWindowAnsw
     WriteBmp(dir_.path() / ("p" + std::to_string(10 + i) + ".bmp"),
              Solid(20 + 13 * i, 90 - 5 * i, Rgb{v, uint8_t(255 - v), uint8_t(7 * i)}));
   }
-  struct Run {
-    std::vector<std::wstring> labels;
-    std::vector<int> images;
-    std::vector<std::vector<Rgb>> thumbnails;
-  };
   const auto list = [&](int cores) {
-    ui::SetCoreCountForTesting(cores);
-    JobWatch watch;
     CFolderListDlg dlg(&owner_, &host_, nullptr);
-    EXPECT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
-    ui::SetCoreCountForTesting(0);
-    EXPECT_EQ(watch.jobs.load(), 1);
-    EXPECT_EQ(watch.answered.load(), 1);
-    EXPECT_EQ(watch.refusing.load(), 1);
-    EXPECT_TRUE(IsWindowEnabled(dlg.hwnd()));
-    Run run;
-    HWND view = dlg.ListView();
-    run.labels = Labels(view);
-    for (int i = 0; i < ItemCount(view); ++i) {
-      run.images.push_back(ItemImage(view, i));
-      if (ItemImage(view, i) >= 5) run.thumbnails.push_back(ImagePixels(dlg.ImageList(), ItemImage(view, i)).pixels);
-    }
-    return run;
+    return ListedByWorkers(cores, dlg, [&] { return dlg.OpenFolder(dir_.path().wstring()); }, 5);
   };
-  const Run one = list(1);
+  const Listing one = list(1);
   ASSERT_EQ(one.labels.size(), 16u);
   EXPECT_EQ(one.labels[4], L"p10.bmp");
   EXPECT_EQ(one.labels[15], L"p21.bmp");
   EXPECT_EQ(one.thumbnails.size(), 14u);
   for (int cores : {2, 4}) {
     SCOPED_TRACE(cores);
-    const Run many = list(cores);
+    const Listing many = list(cores);
     EXPECT_EQ(many.labels, one.labels);
     EXPECT_EQ(many.images, one.images);
     EXPECT_TRUE(many.thumbnails == one.thumbnails);
@@ -203,20 +177,8 @@ TEST_F(FolderListTest, ThumbnailWorkersSendNothingToTheProgressWindow) {
 TEST_F(FolderListTest, TheInterruptButtonStopsAListingWhoseThumbnailsAreBeingMade) {
   CFolderListDlg dlg(&owner_, &host_, nullptr);
   int pressed = 0;
-  testkit::Installed<ui::SetJobStartHookForTesting> hook{[&](HWND window) {
-    std::thread presser([&] {
-      // The progress window is the one the browser owns with the interrupt button.
-      for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        HWND button = GetDlgItem(w, IDC_THUMB_INTERRUPT);
-        if (GetWindow(w, GW_OWNER) != GetAncestor(window, GA_ROOT) || !button) continue;
-        DWORD_PTR r = 0;
-        if (SendMessageTimeoutW(w, WM_COMMAND, MAKEWPARAM(IDC_THUMB_INTERRUPT, BN_CLICKED), LPARAM(button),
-                                SMTO_NORMAL, 60000, &r))
-          ++pressed;
-      }
-    });
-    presser.join();
-  }};
+  testkit::Installed<ui::SetJobStartHookForTesting> hook{
+      [&](HWND window) { pressed += browser_test::PressThumbnailInterrupt(window); }};
   ASSERT_TRUE(dlg.OpenFolder(dir_.path().wstring()));
   hook.Restore();
   EXPECT_EQ(pressed, 1);

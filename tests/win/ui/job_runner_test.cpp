@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/support/thread_events_win.h"
 #include "tests/support/installed.h"
 #include "ui/job_runner.h"
 #include "ui/message_box.h"
@@ -17,35 +18,8 @@
 
 namespace {
 
-// A Win32 event the test sets and waits for: the job is held open by these,
-// never by time.
-class Event {
- public:
-  Event() : h_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  ~Event() { CloseHandle(h_); }
-  void Set() { SetEvent(h_); }
-  void Wait() { WaitForSingleObject(h_, INFINITE); }
-
- private:
-  HANDLE h_;
-};
-
-// What happened, in order, from any thread.
-class EventLog {
- public:
-  void Add(std::string what) {
-    std::lock_guard<std::mutex> lock(m_);
-    events_.push_back(std::move(what));
-  }
-  std::vector<std::string> Events() {
-    std::lock_guard<std::mutex> lock(m_);
-    return events_;
-  }
-
- private:
-  std::mutex m_;
-  std::vector<std::string> events_;
-};
+using testkit::Event;
+using testkit::EventLog;
 
 std::wstring TextOf(HWND h) {
   wchar_t buf[64] = {};
