@@ -254,7 +254,7 @@ void CArchiveListDlg::PrepareEntry(int index, browser::ThumbCanvas& canvas, Prep
   // varies, and no run may leave a file behind that another would not.
   if (written || loaded >= 0) DeleteFileW(work.c_str());
   if (loaded < 0) return;
-  if (MakeThumbnail(dib, size_t(loaded), canvas, Report(), &out->pixels)) out->kind = PreparedEntry::kThumbnail;
+  if (MakeThumbnail(dib, size_t(loaded), canvas, WorkerReport(out), &out->pixels)) out->kind = PreparedEntry::kThumbnail;
 }
 
 bool CArchiveListDlg::ListPrepared(int index, const PreparedEntry& entry) {

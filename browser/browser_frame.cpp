@@ -278,6 +278,7 @@ bool CBrowserFrame::ListEntriesInParallel(int n, HWND upper, ThumbProgress* prog
           return;
         }
         ++*visited;
+        ShowPreparedPreview(prepared[size_t(i)]);
         if (!ListPrepared(i, prepared[size_t(i)])) {
           ok = false;
           stop.store(true);
@@ -305,6 +306,20 @@ bool CBrowserFrame::ListEntriesInParallel(int n, HWND upper, ThumbProgress* prog
         [&] { return stop.load(); });
   });
   return ok;
+}
+
+void CBrowserFrame::ShowPreparedPreview(const PreparedEntry& entry) const {
+  if (entry.preview.empty()) return;
+  const ThumbReport report = Report();
+  if (report.lowerBar) SendMessageW(report.lowerBar, PBM_SETPOS, 0, 0);
+  DrawThumbnailPreview(report.previewBox, entry.preview.data());
+}
+
+ThumbReport CBrowserFrame::WorkerReport(PreparedEntry* out) const {
+  ThumbReport report;
+  report.owner = hwnd();
+  report.preview = &out->preview;
+  return report;
 }
 
 ThumbReport CBrowserFrame::Report() const {

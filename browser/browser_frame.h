@@ -73,6 +73,7 @@ class CBrowserFrame : public ui::Dialog {
     // kFailed: the whole build fails at this entry; ListPrepared says why.
     enum Kind { kNotPrepared, kLeftOut, kArchive, kThumbnail, kFailed } kind = kNotPrepared;
     std::vector<uint8_t> pixels;  // kThumbnail: the image-list entry's bits
+    std::vector<uint8_t> preview;  // kThumbnail: the reduced picture, for the preview box
   };
   // Runs on a worker thread: touches no window and no state but `canvas`
   // (the worker's own) and `out`. Entries left kNotPrepared are listed by
@@ -108,6 +109,11 @@ class CBrowserFrame : public ui::Dialog {
   int AddThumbnailBits(const std::vector<uint8_t>& pixels);
   // The progress window's lower bar and preview box, or null.
   ThumbReport Report() const;
+  // What PrepareEntry passes to MakeThumbnail on a worker: no bar and no
+  // preview box, the reduced picture kept in `out` for the preview drawn as
+  // it is listed; warnings still name this window (a job's thread hands its
+  // message boxes to the user-interface thread).
+  ThumbReport WorkerReport(PreparedEntry* out) const;
   bool ScreenThumbnails() const { return canvas_.rule.thumbnails; }
   CSpiHost* Host() const { return host_; }
   // True when the owner's browsers must refuse requests now.
@@ -130,6 +136,9 @@ class CBrowserFrame : public ui::Dialog {
   void PumpMessages();
   bool ListEntries(int n, HWND upper, ThumbProgress* progress, int* visited);
   bool ListEntriesInParallel(int n, HWND upper, ThumbProgress* progress, int* visited);
+  // The preview box and lower bar as MakeThumbnail leaves them for a
+  // picture reduced on a worker.
+  void ShowPreparedPreview(const PreparedEntry& entry) const;
   void RestorePlacement();
   void SavePlacement();
 

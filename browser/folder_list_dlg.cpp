@@ -148,7 +148,7 @@ void CFolderListDlg::PrepareEntry(int index, browser::ThumbCanvas& canvas, Prepa
     return;
   }
   // Not a picture this program reads, or no thumbnail of it: left out.
-  out->kind = code >= 0 && MakeThumbnail(dib, size_t(code), canvas, Report(), &out->pixels)
+  out->kind = code >= 0 && MakeThumbnail(dib, size_t(code), canvas, WorkerReport(out), &out->pixels)
                   ? PreparedEntry::kThumbnail
                   : PreparedEntry::kLeftOut;
 }

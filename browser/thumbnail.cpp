@@ -71,11 +71,7 @@ bool ThumbCanvas::Prepare(int edgePixels, const ScreenRule& screenRule) {
   return true;
 }
 
-namespace {
-
-// The picture at its size in the preview box, centred inside a 1-pixel
-// margin on white.
-void DrawPreview(HWND box, const uint8_t* dib) {
+void DrawThumbnailPreview(HWND box, const uint8_t* dib) {
   RECT r;
   if (!box || !GetClientRect(box, &r)) return;
   InflateRect(&r, -1, -1);
@@ -89,8 +85,6 @@ void DrawPreview(HWND box, const uint8_t* dib) {
                     UINT(rows), DibBits(dib), reinterpret_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS);
   ReleaseDC(box, dc);
 }
-
-}  // namespace
 
 bool MakeThumbnail(uint8_t* dib, size_t bytes, ThumbCanvas& canvas, const ThumbReport& report,
                    std::vector<uint8_t>* pixels) {
@@ -111,7 +105,11 @@ bool MakeThumbnail(uint8_t* dib, size_t bytes, ThumbCanvas& canvas, const ThumbR
   const uint8_t* reduced = canvas.maker.Reduce(pic, s, report.lowerBar ? &lower : nullptr);
   if (!reduced) return false;
   if (reduced != pic && report.lowerBar) SendMessageW(report.lowerBar, PBM_SETPOS, 0, 0);
-  DrawPreview(report.previewBox, reduced);
+  DrawThumbnailPreview(report.previewBox, reduced);
+  if (report.preview) {
+    const size_t size = size_t(DibPackedSize(*DibHead(reduced)));
+    report.preview->assign(reduced, reduced + size);
+  }
   if (!PlaceOnThumbnailCanvas(reduced, s, canvas.rgb.data())) return false;
 
   const size_t out = size_t(s) * s * canvas.rule.bytesPerPixel;

@@ -57,11 +57,21 @@ struct ThumbCanvas {
 
 // Where MakeThumbnail reports: the lower progress bar, the preview box and
 // the window that owns memory warnings. All may be null.
+// A worker thread's report names no window: every message to a window of
+// the user-interface thread would wait for that thread, so the workers would
+// take turns with it instead of running side by side. The reduced picture
+// is copied to `preview` instead, for the user-interface thread to draw when
+// it lists the entry.
 struct ThumbReport {
   HWND lowerBar = nullptr;
   HWND previewBox = nullptr;
   HWND owner = nullptr;
+  std::vector<uint8_t>* preview = nullptr;
 };
+
+// Draws a reduced picture (a packed DIB) in the preview box as MakeThumbnail
+// does: at its size, centred inside a 1-pixel margin on white.
+void DrawThumbnailPreview(HWND box, const uint8_t* dib);
 
 // Turns a loaded packed DIB of `bytes` bytes (ownership passes; it is freed
 // in every case) into the bits of one S x S image-list entry in the screen's layout:

@@ -77,9 +77,11 @@ class AlbumListTest : public ::testing::Test {
     ui::SetMainWindow(standIn_);
   }
   void TearDown() override {
-    dlg_.reset();
+    DestroyList();
     ui::SetMainWindow(previousMain_);
     DestroyWindow(standIn_);
+    MSG quit;
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "a quit left for the next test";
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -126,7 +128,16 @@ class AlbumListTest : public ::testing::Test {
     WriteFileBytes(path.string(), bytes);
   }
 
+  // The list makes itself the main window as it opens, and destroying the
+  // main window posts the program's quit, which would end the next modal
+  // loop of this thread at once (a later dialog, or another test's). The
+  // stand-in gets the role back first, as the list's own closing does.
+  void DestroyList() {
+    if (dlg_ && ui::MainWindow() == dlg_->hwnd()) ui::SetMainWindow(standIn_);
+    dlg_.reset();
+  }
   HWND Open() {
+    DestroyList();
     dlg_ = std::make_unique<CAlbumListDlg>(standIn_, nullptr);
     EXPECT_TRUE(dlg_->Create());
     dlg = dlg_->hwnd();
@@ -345,7 +356,7 @@ TEST_F(AlbumListTest, StoredSortIsUsedAndOutOfRangeValuesFallBack) {
     io.Write(settings::kAlbumSortSw, c.sign);
     Open();
     EXPECT_EQ(Column(1), c.titles) << c.index << " " << c.sign;
-    dlg_.reset();
+    DestroyList();
   }
 }
 
@@ -421,7 +432,7 @@ TEST_F(AlbumListTest, PreviewIsFittedCentredAndReducedOnce) {
     const DibSize size = dlg_->preview().GetSize();
     EXPECT_EQ(size.cx, hokan ? 100 : 40);
     EXPECT_EQ(size.cy, hokan ? 25 : 10);
-    dlg_.reset();
+    DestroyList();
   }
 }
 
@@ -877,9 +888,7 @@ std::deque<int>* g_reopenAnswers = nullptr;
 
 // The button runs the editor over the list with the album's panels; the
 // list steps aside meanwhile and is the main window again afterwards.
-// Passes alone, fails after another test of this fixture in the same process:
-// to be looked into before it is enabled.
-TEST_F(AlbumListTest, DISABLED_ReopenRunsTheEditorWithTheAlbumsPanels) {
+TEST_F(AlbumListTest, ReopenRunsTheEditorWithTheAlbumsPanels) {
   AddThree();
   const std::wstring source = AddLayout(beta.path);
   // The editor stores its placement and plug-in folder use as it closes.

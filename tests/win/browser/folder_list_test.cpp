@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +113,62 @@ TEST_F(FolderListTest, ThumbnailsMadeByWorkersAreListedInOrderWhileTheWindowAnsw
     EXPECT_TRUE(many.thumbnails == one.thumbnails);
   }
   EXPECT_TRUE(messages_.texts.empty());
+}
+
+// Messages sent to the progress window's lower bar and preview box from
+// another thread: a worker that sends them waits for the user-interface
+// thread, and the workers take turns with it.
+struct CrossThreadSends {
+  std::atomic<int> count{0};
+  static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    if (InSendMessage()) ++reinterpret_cast<CrossThreadSends*>(data)->count;
+    return DefSubclassProc(w, m, wp, lp);
+  }
+};
+
+// The workers only decode and reduce: the lower bar and the preview box hear
+// from the user-interface thread alone, which draws each picture's preview
+// as it lists it, in the listing's order. (The watch starts at the first
+// entry listed, ahead of most of the pictures.)
+TEST_F(FolderListTest, ThumbnailWorkersSendNothingToTheProgressWindow) {
+  for (int i = 0; i < 12; ++i)
+    WriteBmp(dir_.path() / ("p" + std::to_string(10 + i) + ".bmp"), Solid(400, 300, Rgb{0, uint8_t(20 * i), 0}));
+  CrossThreadSends sends;
+  std::vector<HWND> watched;
+  std::vector<int> shownGreens;  // the preview box's middle pixel at each entry
+  owner_.onCheck = [&] {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      if (!GetDlgItem(w, IDC_THUMB_INTERRUPT)) continue;
+      HWND box = GetDlgItem(w, IDC_THUMB_PICTURE);
+      RECT r{};
+      GetClientRect(box, &r);
+      HDC dc = GetDC(box);
+      const COLORREF middle = GetPixel(dc, r.right / 2, r.bottom / 2);
+      ReleaseDC(box, dc);
+      if (middle != CLR_INVALID && GetRValue(middle) == 0) shownGreens.push_back(GetGValue(middle));
+      if (!watched.empty()) break;
+      for (HWND child = GetWindow(w, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[64] = {};
+        GetClassNameW(child, cls, 64);
+        if (std::wstring(cls) == PROGRESS_CLASSW || std::wstring(cls) == L"Static") {
+          SetWindowSubclass(child, &CrossThreadSends::Proc, 1, reinterpret_cast<DWORD_PTR>(&sends));
+          watched.push_back(child);
+        }
+      }
+    }
+  };
+  ui::SetCoreCountForTesting(2);
+  CFolderListDlg dlg(&owner_, &host_, nullptr);
+  const bool opened = dlg.OpenFolder(dir_.path().wstring());
+  ui::SetCoreCountForTesting(0);
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(watched.empty());
+  EXPECT_EQ(sends.count.load(), 0);
+  EXPECT_EQ(ItemCount(dlg.ListView()), 16);
+  // The box follows the listing's order and ends on its last picture.
+  ASSERT_FALSE(shownGreens.empty());
+  EXPECT_TRUE(std::is_sorted(shownGreens.begin(), shownGreens.end()));
+  EXPECT_EQ(shownGreens.back(), 20 * 11);
 }
 
 // The interrupt button works while the workers run: pressed once the job
