@@ -124,8 +124,11 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
     lstrcpynW(path, picturePath, 260);
     NoteSourceFile(picturePath, &sourceSize_, &sourceTime_);
   }
+  // Showing the window paints it (its frame's paint message comes at once);
+  // only when the system sent none is it painted here.
+  const int paintsBefore = paintsMade_;
   ShowWindow(hwnd(), SW_SHOW);
-  Repaint();
+  if (paintsMade_ == paintsBefore) Repaint();
   return 0;
 }
 
@@ -309,6 +312,10 @@ void CImagePanelDlg::Repaint() {
   // is drawn directly, as a whole.
   if (!PaintVisiblePart(dc, window, part)) PaintPanel(dc, picture, curW, curH, frameWidth, frameColour);
   ReleaseDC(hwnd(), dc);
+  ++paintsMade_;
+  // All a monitor shows of the window is drawn: a paint message already
+  // queued for it would only draw the same again.
+  ValidateRect(hwnd(), nullptr);
 }
 
 void CImagePanelDlg::MoveTo(int x, int y) {

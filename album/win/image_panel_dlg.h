@@ -79,6 +79,7 @@ class CImagePanelDlg : public ui::Dialog {
   // How often painting made its bitmap and its shown-size copy (tests: a
   // repaint with nothing changed makes neither).
   int paintBitmapsMade() const { return bitmapsMade_; }
+  int paintsMade() const { return paintsMade_; }
   int shownCopiesMade() const { return shown_.made(); }
 
   // The edits made to the picture since it was read, in order; the picture
@@ -193,6 +194,7 @@ class CImagePanelDlg : public ui::Dialog {
   ShownCopy shown_;
   ui::DibSection paintBitmap_;
   int bitmapsMade_ = 0;
+  int paintsMade_ = 0;  // times the visible part was drawn
   Drag drag_;
   bool busy_ = false;
   bool ready_ = false;

@@ -12,6 +12,7 @@
 #include "image/dib_block.h"
 #include "image/resize.h"
 #include "res/resource.h"
+#include "tests/support/pump_win.h"
 #include "tests/win/album/album_test_support.h"
 
 namespace {
@@ -89,6 +90,17 @@ TEST_F(PanelRepaintTest, APanelLargerThanTheScreenShowsItsVisiblePartFromOneKept
   EXPECT_EQ(ScreenPixel(10 + kFrame - 1, 200), 0xFF0000);
   EXPECT_EQ(ScreenPixel(10 + kFrame, 20 + kFrame), int64_t(Blocks(0, 0)));
   EXPECT_EQ(ScreenPixel(300, 301), int64_t(Blocks(300 - 10 - kFrame, 301 - 20 - kFrame)));
+}
+
+// A new panel is drawn once as it opens, not again for each paint message
+// its showing brings: a drop of large pictures draws each of them once.
+TEST_F(PanelRepaintTest, ANewPanelIsDrawnOnceAsItOpens) {
+  ASSERT_EQ(Open(300, 200, Blocks), 0);
+  testkit::Pump();
+  EXPECT_EQ(panel_.paintsMade(), 1);
+  // Uncovered again, it is drawn again.
+  RedrawWindow(panel_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(panel_.paintsMade(), 2);
 }
 
 TEST_F(PanelRepaintTest, TheShownCopyIsMadeOncePerSizeAndAgainAfterEveryEdit) {
