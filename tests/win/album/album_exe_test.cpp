@@ -113,6 +113,16 @@ class AlbumProgramTest : public ::testing::Test {
     return editor;
   }
 
+  // The toolbar's generate, as the toolbar sends it: the title dialog once
+  // it shows (its controls are there then), or null.
+  HWND AskGenerate(ChildProcess& program, HWND editor) {
+    HWND toolbar = GetDlgItem(editor, IDC_ALBUM_TOOLBAR);
+    if (!PostMessageW(editor, WM_COMMAND, MAKEWPARAM(ID_ALBUM_GENERATE, 0), LPARAM(toolbar))) return nullptr;
+    HWND titleDlg = program.WaitWindow(L"#32770", L"相册标题", kWait);
+    if (!titleDlg || !WaitFor([&] { return IsWindowVisible(titleDlg) != FALSE; }, kWait)) return nullptr;
+    return titleDlg;
+  }
+
   testkit::SettingsAside settings_;  // the program starts from its defaults
   testkit::WallpaperGuard wallpaper_;
   fs::path dir_, exe_;
@@ -140,11 +150,8 @@ TEST_F(AlbumProgramTest, TwoDroppedPicturesBecomeAnAlbumTheWallpaperAndARowOfThe
       << "generate stays disabled";
 
   // Generate, as the toolbar sends it; the title dialog is answered.
-  ASSERT_TRUE(PostMessageW(editor, WM_COMMAND, MAKEWPARAM(ID_ALBUM_GENERATE, 0), LPARAM(toolbar)));
-  HWND titleDlg = program.WaitWindow(L"#32770", L"相册标题", kWait);
+  HWND titleDlg = AskGenerate(program, editor);
   ASSERT_NE(titleDlg, nullptr) << "no title dialog";
-  // Found as soon as it exists; its controls are there once it shows.
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(titleDlg) != FALSE; }, kWait));
   const std::wstring title = L"湖边的相册";
   SendMessageW(GetDlgItem(titleDlg, IDC_ALBUM_TITLE), WM_SETTEXT, 0, LPARAM(title.c_str()));
   SendMessageW(GetDlgItem(titleDlg, IDOK), BM_CLICK, 0, 0);
@@ -215,10 +222,8 @@ TEST_F(AlbumProgramTest, AnAlbumReopenedFromTheListAndGeneratedAgainIsTheSamePic
   std::unique_ptr<RemoteBlock> drop;
   ASSERT_TRUE(PostDropFiles(editor, program.Handle(), {pictures_[0].wstring(), pictures_[1].wstring()}, &drop));
   ASSERT_TRUE(WaitFor([&] { return SendMessageW(toolbar, TB_ISBUTTONENABLED, ID_ALBUM_GENERATE, 0) != 0; }, kWait));
-  ASSERT_TRUE(PostMessageW(editor, WM_COMMAND, MAKEWPARAM(ID_ALBUM_GENERATE, 0), LPARAM(toolbar)));
-  HWND titleDlg = program.WaitWindow(L"#32770", L"相册标题", kWait);
-  ASSERT_NE(titleDlg, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(titleDlg) != FALSE; }, kWait));
+  HWND titleDlg = AskGenerate(program, editor);
+  ASSERT_NE(titleDlg, nullptr) << "no title dialog";
   const std::wstring title = L"湖边的相册";
   SendMessageW(GetDlgItem(titleDlg, IDC_ALBUM_TITLE), WM_SETTEXT, 0, LPARAM(title.c_str()));
   SendMessageW(GetDlgItem(titleDlg, IDOK), BM_CLICK, 0, 0);
@@ -256,10 +261,8 @@ TEST_F(AlbumProgramTest, AnAlbumReopenedFromTheListAndGeneratedAgainIsTheSamePic
       << "panels shown: " << PanelsOf(program.Pid()).size();
   toolbar = GetDlgItem(editor, IDC_ALBUM_TOOLBAR);
   ASSERT_TRUE(WaitFor([&] { return SendMessageW(toolbar, TB_ISBUTTONENABLED, ID_ALBUM_GENERATE, 0) != 0; }, kWait));
-  ASSERT_TRUE(PostMessageW(editor, WM_COMMAND, MAKEWPARAM(ID_ALBUM_GENERATE, 0), LPARAM(toolbar)));
-  titleDlg = program.WaitWindow(L"#32770", L"相册标题", kWait);
-  ASSERT_NE(titleDlg, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(titleDlg) != FALSE; }, kWait));
+  titleDlg = AskGenerate(program, editor);
+  ASSERT_NE(titleDlg, nullptr) << "no title dialog";
   wchar_t offered[128] = {};
   SendMessageW(GetDlgItem(titleDlg, IDC_ALBUM_TITLE), WM_GETTEXT, 128, LPARAM(offered));
   EXPECT_EQ(std::wstring(offered), title) << "the title dialog starts with the old title";
