@@ -313,9 +313,6 @@ void CImagePanelDlg::Repaint() {
   if (!PaintVisiblePart(dc, window, part)) PaintPanel(dc, picture, curW, curH, frameWidth, frameColour);
   ReleaseDC(hwnd(), dc);
   ++paintsMade_;
-  // All a monitor shows of the window is drawn: a paint message already
-  // queued for it would only draw the same again.
-  ValidateRect(hwnd(), nullptr);
 }
 
 void CImagePanelDlg::MoveTo(int x, int y) {
