@@ -209,12 +209,13 @@ void CAlbumListDlg::CheckRotationRows() {
 void CAlbumListDlg::SaveRotationMarks() {
   CSettingIO io;
   std::vector<std::u16string> marks;
+  ProgramPaths paths;
+  const bool havePaths = FillProgramPaths(&paths);
   for (const std::u16string& m : ParseAlbumNameList(Utf16(io.Get(settings::kAlbumRotateList)))) {
     const bool listed = std::any_of(records_.begin(), records_.end(), [&](const AlbumListRecord& r) {
       return SameAlbumName(Utf16(r.path.filename().wstring()), m);
     });
-    ProgramPaths paths;
-    if (!listed && FillProgramPaths(&paths) &&
+    if (!listed && havePaths &&
         GetFileAttributesW((std::wstring(paths.albumFolder) + Wide(m)).c_str()) != INVALID_FILE_ATTRIBUTES)
       marks.push_back(m);
   }
