@@ -124,10 +124,12 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
     lstrcpynW(path, picturePath, 260);
     NoteSourceFile(picturePath, &sourceSize_, &sourceTime_);
   }
-  // Showing the window paints it (its frame's paint message comes at once);
-  // only when the system sent none is it painted here.
+  // Showing the window asks for its paint; it is run here, at once, so the
+  // panel is drawn exactly once. Only when the system asked for none is it
+  // painted directly.
   const int paintsBefore = paintsMade_;
   ShowWindow(hwnd(), SW_SHOW);
+  UpdateWindow(hwnd());
   if (paintsMade_ == paintsBefore) Repaint();
   return 0;
 }
@@ -140,7 +142,6 @@ void CImagePanelDlg::Delete() {
   if (GetCapture() == hwnd() && hwnd()) ReleaseCapture();
   picture.Free();
   shown_.Clear();
-  paintBitmap_ = ui::DibSection();
   edits_.clear();
   shownBefore_.clear();
   if (hwnd()) EndDialog(IDCANCEL);
@@ -268,27 +269,39 @@ const uint8_t* CImagePanelDlg::ShownPicture() {
   return shown_.For(picture.GetDib(), picture.revision(), curW, curH);
 }
 
+namespace {
+// One bitmap serves every panel: they all paint on the window thread, one
+// at a time, and a drop of twenty photographs would otherwise keep twenty
+// screens of pixels and touch a fresh one for each panel it shows.
+ui::DibSection& SharedPaintBitmap() {
+  static ui::DibSection bitmap;
+  return bitmap;
+}
+}  // namespace
+
+size_t CImagePanelDlg::PaintBytes() const { return shown_.bytes() + SharedPaintBitmap().imageBytes(); }
+
 // Only the part of the window that a monitor shows is painted: a 12 MP
-// photograph opens as a window many times the screen's size. The bitmap is
-// kept for the next repaint.
+// photograph opens as a window many times the screen's size.
 bool CImagePanelDlg::PaintVisiblePart(HDC dc, const PanelRect& window, const PanelRect& part) {
   const PanelSize need{part.right - part.left, part.bottom - part.top};
-  const PanelSize size = PaintBitmapSize({paintBitmap_.width(), paintBitmap_.height()}, need);
-  if (!paintBitmap_ || size.w != paintBitmap_.width() || size.h != paintBitmap_.height()) {
-    paintBitmap_ = ui::DibSection();
-    paintBitmap_ = ui::CreateDibSection24(dc, size.w, size.h);
-    if (!paintBitmap_) return false;
+  ui::DibSection& bitmap = SharedPaintBitmap();
+  const PanelSize size = PaintBitmapSize({bitmap.width(), bitmap.height()}, need);
+  if (!bitmap || size.w != bitmap.width() || size.h != bitmap.height()) {
+    bitmap = ui::DibSection();
+    bitmap = ui::CreateDibSection24(dc, size.w, size.h);
+    if (!bitmap) return false;
     ++bitmapsMade_;
   }
   ui::MemoryDc mem(dc);
   if (!mem) return false;
   GdiFlush();
-  Canvas24 whole{paintBitmap_.bits(), paintBitmap_.width(), paintBitmap_.height(), paintBitmap_.stride()};
+  Canvas24 whole{bitmap.bits(), bitmap.width(), bitmap.height(), bitmap.stride()};
   // The frame and the picture cover the whole window: nothing to clear.
   Canvas24 canvas = SubCanvas(whole, {0, 0, need.w, need.h});
   const PanelPoint corner{part.left - window.left, part.top - window.top};
   if (!PaintPanelPart(canvas, ShownPicture(), {curW, curH}, frameWidth, ColorRef(frameColour), corner)) return false;
-  ui::SelectScope select(mem.get(), paintBitmap_.get());
+  ui::SelectScope select(mem.get(), bitmap.get());
   if (!select.ok()) return false;
   return BitBlt(dc, corner.x, corner.y, need.w, need.h, mem.get(), 0, 0, SRCCOPY) != FALSE;
 }
@@ -471,14 +484,22 @@ void CImagePanelDlg::OnCommand(int id, int code, HWND control) {
 INT_PTR CImagePanelDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
+      // Drawn between BeginPaint and EndPaint: some systems hand the
+      // window's drawing to the screen at EndPaint.
       PAINTSTRUCT ps;
+      inPaint_ = true;
       BeginPaint(hwnd(), &ps);
-      EndPaint(hwnd(), &ps);
       Repaint();
+      EndPaint(hwnd(), &ps);
+      inPaint_ = false;
       return TRUE;
     }
     case WM_NCPAINT:
       if (!ready_) break;
+      // The frame is drawn with the picture: when the inside is about to be
+      // painted as well, one paint does both (a 12-megapixel panel costs a
+      // full screen of pixels per paint).
+      if (inPaint_ || GetUpdateRect(hwnd(), nullptr, FALSE)) return TRUE;
       Repaint();
       return TRUE;
     case WM_ERASEBKGND:

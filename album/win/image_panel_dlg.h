@@ -67,17 +67,17 @@ class CImagePanelDlg : public ui::Dialog {
   // The panel's menu with the states it would show (the caller destroys it;
   // the popup is its first item).
   HMENU LoadPanelMenu() const;
-  // The bytes the panel keeps for painting besides its picture: the
-  // picture at its shown size (when that differs) and the bitmap of the part
-  // on the screen.
-  size_t PaintBytes() const { return shown_.bytes() + paintBitmap_.imageBytes(); }
+  // The bytes painting takes besides the picture: the picture at its shown
+  // size (when that differs) and the bitmap of the part on the screen, which
+  // every panel shares.
+  size_t PaintBytes() const;
   // The picture at its shown size, given away when the panel keeps one
   // made from the present picture at curW x curH; null otherwise. The album
   // generation takes it as the picture's final size instead of making it
   // again.
   uint8_t* TakeShownCopy() { return shown_.Take(picture.revision(), curW, curH); }
-  // How often painting made its bitmap and its shown-size copy (tests: a
-  // repaint with nothing changed makes neither).
+  // How often this panel's painting made the shared bitmap and its
+  // shown-size copy (tests: a repaint with nothing changed makes neither).
   int paintBitmapsMade() const { return bitmapsMade_; }
   int paintsMade() const { return paintsMade_; }
   int shownCopiesMade() const { return shown_.made(); }
@@ -186,15 +186,15 @@ class CImagePanelDlg : public ui::Dialog {
   void Record(const PanelEdit& edit, PanelShownSize before = PanelShownSize());
 
   // The picture to paint at curW x curH, and the part of the window that
-  // shows painted into the kept bitmap.
+  // shows painted through the shared bitmap.
   const uint8_t* ShownPicture();
   bool PaintVisiblePart(HDC dc, const PanelRect& window, const PanelRect& part);
 
   PanelEditor* editor_;
   ShownCopy shown_;
-  ui::DibSection paintBitmap_;
   int bitmapsMade_ = 0;
   int paintsMade_ = 0;  // times the visible part was drawn
+  bool inPaint_ = false;  // inside WM_PAINT, which draws the frame too
   Drag drag_;
   bool busy_ = false;
   bool ready_ = false;

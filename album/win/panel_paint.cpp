@@ -25,9 +25,7 @@ PanelRect VisiblePart(const PanelRect& window, const std::vector<PanelRect>& mon
 }
 
 PanelSize PaintBitmapSize(PanelSize kept, PanelSize need) {
-  const bool holds = kept.w >= need.w && kept.h >= need.h;
-  if (holds && int64_t(kept.w) * kept.h <= 2 * int64_t(need.w) * need.h) return kept;
-  return need;
+  return {std::max(kept.w, need.w), std::max(kept.h, need.h)};
 }
 
 bool PaintPanelPart(Canvas24& canvas, const uint8_t* shown, PanelSize size, int32_t frame, ColorRef frameColour,

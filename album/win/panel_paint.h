@@ -19,11 +19,12 @@
 // (left == right, top == bottom) when no monitor shows any of it.
 PanelRect VisiblePart(const PanelRect& window, const std::vector<PanelRect>& monitors);
 
-// The size of the bitmap a panel keeps for painting a part of `need`, given
-// the one it keeps (`kept`, 0 x 0 for none): the kept size while it holds
-// the part and is not more than twice its area, else the part's own size.
-// Moving a panel along the screen's edge changes the part by a few pixels at
-// a time; the bitmap is not made again for each of them.
+// The size of the bitmap the panels share for painting a part of `need`,
+// given the one there is (`kept`, 0 x 0 for none): the kept size while it
+// holds the part, else one that holds both. Panels of every size take turns
+// with it, and moving one along the screen's edge changes its part by a few
+// pixels at a time; the bitmap is not made again for each of them. It never
+// grows beyond the monitors' bounding box, which holds every part.
 PanelSize PaintBitmapSize(PanelSize kept, PanelSize need);
 
 // The window of a panel (frame and picture, `shown` is a canonical 24-bit

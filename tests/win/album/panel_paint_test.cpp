@@ -53,17 +53,16 @@ TEST(PanelPaint, TheVisiblePartIsTheWindowWithinTheMonitors) {
   }
 }
 
-TEST(PanelPaint, TheKeptBitmapServesWhileItHoldsThePartAndIsNotTooLarge) {
+TEST(PanelPaint, TheSharedBitmapServesWhileItHoldsThePartAndGrowsToHoldBoth) {
   const struct {
     PanelSize kept, need, want;
   } cases[] = {
-      {{0, 0}, {800, 600}, {800, 600}},        // none yet
-      {{800, 600}, {800, 600}, {800, 600}},    // the same part
-      {{800, 600}, {790, 600}, {800, 600}},    // moved a little along the edge
-      {{800, 600}, {801, 600}, {801, 600}},    // grown
-      {{800, 600}, {400, 600}, {800, 600}},    // half: still kept
-      {{800, 600}, {399, 600}, {399, 600}},    // less than half: made again
-      {{800, 600}, {900, 100}, {900, 100}},    // one side grown
+      {{0, 0}, {800, 600}, {800, 600}},      // none yet
+      {{800, 600}, {800, 600}, {800, 600}},  // the same part
+      {{800, 600}, {790, 600}, {800, 600}},  // moved a little along the edge
+      {{800, 600}, {801, 600}, {801, 600}},  // grown
+      {{800, 600}, {40, 30}, {800, 600}},    // a small panel's turn: kept for the large one
+      {{800, 600}, {900, 100}, {900, 600}},  // one side grown: holds both
   };
   for (const auto& c : cases) {
     const PanelSize got = PaintBitmapSize(c.kept, c.need);

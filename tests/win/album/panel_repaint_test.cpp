@@ -92,6 +92,32 @@ TEST_F(PanelRepaintTest, APanelLargerThanTheScreenShowsItsVisiblePartFromOneKept
   EXPECT_EQ(ScreenPixel(300, 301), int64_t(Blocks(300 - 10 - kFrame, 301 - 20 - kFrame)));
 }
 
+// The panels of a drop of photographs share one bitmap for painting: a
+// second panel as large as the screen makes none, and the bytes painting
+// takes stay one screen's.
+TEST_F(PanelRepaintTest, PanelsShareOneBitmapForPainting) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_EQ(Open(sw + 100, sh + 100, Blocks), 0);
+  panel_.MoveTo(0, 0);
+  panel_.Repaint();
+  CImagePanelDlg second{&editor_};
+  uint8_t* dib = MakePicture(sw + 200, sh + 50, Blocks);
+  ASSERT_EQ(second.Open(1, dib, size_t(DibPackedSize(*DibHead(dib))), nullptr, 1, 1, 1, L"C:\\q.bmp"), 0);
+  second.MoveTo(0, 0);
+  second.Repaint();
+  EXPECT_EQ(second.paintBitmapsMade(), 0);
+  EXPECT_GT(second.paintsMade(), 0);
+  EXPECT_EQ(second.PaintBytes(), panel_.PaintBytes());
+  EXPECT_LE(second.PaintBytes(), size_t(DibStride(sw, 24)) * size_t(sh));
+  // A small panel paints through it as well, and leaves it for the large ones.
+  const size_t shared = panel_.PaintBytes();
+  CImagePanelDlg small{&editor_};
+  uint8_t* tiny = MakePicture(40, 30, Blocks);
+  ASSERT_EQ(small.Open(2, tiny, size_t(DibPackedSize(*DibHead(tiny))), nullptr, 1, 1, 1, L"C:\\r.bmp"), 0);
+  EXPECT_EQ(small.paintBitmapsMade(), 0);
+  EXPECT_EQ(panel_.PaintBytes(), shared);
+}
+
 // Showing a new panel paints it: the panel does not draw itself once more
 // on top (a drop of large pictures would draw each of them twice).
 TEST_F(PanelRepaintTest, ANewPanelIsNotDrawnAgainAfterItsShowingPaintedIt) {
