@@ -91,8 +91,9 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
     picture.Free();
     return -1;
   }
+  // Placed where it cascades together with its first sizing, below: every
+  // move of a window costs its messages, and a drop makes twenty panels.
   const PanelPoint at = CascadePosition(slot, GetSystemMetrics(SM_CYCAPTION));
-  SetWindowPos(hwnd(), nullptr, at.x, at.y, 1, 1, SWP_NOZORDER | SWP_NOACTIVATE);
   posX = at.x;
   posY = at.y;
 
@@ -113,7 +114,7 @@ int CImagePanelDlg::Open(int slot, uint8_t* dib, size_t bytes, HWND owner, int a
   keepRatio_ = io.Get(settings::kMouseSizeXyMode) != 0;
   moveUnit = unit;
   SetSizingBorder(io.Get(settings::kMouseSizeMode) != 0);
-  FitWindow();
+  FitWindowAt(&at);
   ready_ = true;
   drag_.active = false;
   ignoreSize_ = false;
@@ -233,7 +234,9 @@ void CImagePanelDlg::SizeToPercent(int p) {
   FitWindow();
 }
 
-void CImagePanelDlg::FitWindow() {
+void CImagePanelDlg::FitWindow() { FitWindowAt(nullptr); }
+
+void CImagePanelDlg::FitWindowAt(const PanelPoint* at) {
   if (!hwnd()) return;
   // The window cannot grow beyond its largest tracking size; the shown size
   // is kept to what the window can hold, so the two never disagree.
@@ -242,7 +245,8 @@ void CImagePanelDlg::FitWindow() {
   curH = std::clamp(curH, 1, most);
   const PanelSize win = WindowFor({curW, curH}, frameWidth);
   ignoreSize_ = true;
-  SetWindowPos(hwnd(), nullptr, 0, 0, win.w, win.h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd(), nullptr, at ? at->x : 0, at ? at->y : 0, win.w, win.h,
+               SWP_NOZORDER | SWP_NOACTIVATE | (at ? 0 : SWP_NOMOVE));
   Repaint();
   ignoreSize_ = false;
 }

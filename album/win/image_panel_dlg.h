@@ -182,6 +182,8 @@ class CImagePanelDlg : public ui::Dialog {
   void Undo();
   // The picture as replayed from the original with `edits`, with the
   // natural size that follows; false when the replay failed.
+  // FitWindow, moved to `at` in the same step when given.
+  void FitWindowAt(const PanelPoint* at);
   bool Replay(const std::vector<PanelEdit>& edits);
   void Record(const PanelEdit& edit, PanelShownSize before = PanelShownSize());
 
