@@ -50,11 +50,11 @@ class CalendarFonts {
 // A day number at the bottom right of its cell, clipped to the cell: what
 // DrawText does with a single line, without its line breaking and prefix
 // scanning, which cost more than the drawing itself for these short texts.
+// The alignment places it, so the text is not measured first.
 void DrawInCell(HDC dc, const std::wstring& text, const RECT& cell) {
-  SIZE size{};
-  if (!GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size)) return;
-  ExtTextOutW(dc, cell.right - size.cx, cell.bottom - size.cy, ETO_CLIPPED, &cell, text.c_str(), UINT(text.size()),
-              nullptr);
+  const UINT before = SetTextAlign(dc, TA_RIGHT | TA_BOTTOM | TA_NOUPDATECP);
+  ExtTextOutW(dc, cell.right, cell.bottom, ETO_CLIPPED, &cell, text.c_str(), UINT(text.size()), nullptr);
+  if (before != GDI_ERROR) SetTextAlign(dc, before);
 }
 
 // One drawing pass: the main font's items, then the labels in the small font.
@@ -204,12 +204,16 @@ bool MeasureCalendarCell(HDC dc, const CalendarStyle& style, int* cellWidth, int
 
 uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& holidays,
                         const CalendarBackdrop* backdrop) {
-  style->keyColor = PickKeyColour(*style, NextRandom);
-
   const ui::ScreenDc screen(owner);
-  if (!screen) return Refuse(owner, L"读取DC用设备信息失败。");
+  return RenderCalendarOn(screen.get(), owner, style, holidays, backdrop);
+}
+
+uint8_t* RenderCalendarOn(HDC measure, HWND owner, CalendarStyle* style, const HolidayTable& holidays,
+                          const CalendarBackdrop* backdrop) {
+  style->keyColor = PickKeyColour(*style, NextRandom);
+  if (!measure) return Refuse(owner, L"读取DC用设备信息失败。");
   int cw = 0, ch = 0;
-  if (!MeasureCalendarCell(screen.get(), *style, &cw, &ch)) return Refuse(owner, L"读取字体失败。");
+  if (!MeasureCalendarCell(measure, *style, &cw, &ch)) return Refuse(owner, L"读取字体失败。");
   CalendarStyle sized = *style;
   // Too large (or empty) for any picture: no section can hold it.
   if (!CalendarSize(&sized, cw, ch)) return Refuse(owner, L"生成BMP文件失败。");
@@ -217,7 +221,7 @@ uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& ho
   style->height = sized.height;
 
   ui::Surface24 surface;
-  const ui::SurfaceStep failed = surface.Open(screen.get(), style->width, style->height);
+  const ui::SurfaceStep failed = surface.Open(measure, style->width, style->height);
   if (failed != ui::SurfaceStep::kDone) return Refuse(owner, ui::SurfaceFailureText(failed));
   PaintBackground(*style, backdrop, surface);
   if (!DrawCalendar(owner, surface.dc(), *style, holidays, cw, ch)) return nullptr;

@@ -35,6 +35,11 @@ bool MeasureCalendarCell(HDC dc, const CalendarStyle& style, int* cellWidth, int
 // result is null.
 uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& holidays,
                         const CalendarBackdrop* backdrop = nullptr);
+// RenderCalendar measuring on `measure`, a device context of `owner` (or of
+// the screen) that a caller rendering many calendars gets once; null is
+// refused as RenderCalendar refuses a context it cannot get.
+uint8_t* RenderCalendarOn(HDC measure, HWND owner, CalendarStyle* style, const HolidayTable& holidays,
+                          const CalendarBackdrop* backdrop = nullptr);
 
 // The generator of key colours (numbers 0 to 32767); rand() unless a test
 // sets its own. An empty function restores rand().

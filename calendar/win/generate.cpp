@@ -12,6 +12,7 @@
 #include "image/dib.h"
 #include "image/dib_block.h"
 #include "image/dib_win.h"
+#include "ui/gdi.h"
 #include "ui/job_runner.h"
 #include "ui/message_box.h"
 #include "ui/progress_dlg.h"
@@ -36,6 +37,9 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
   if (!original || !working) return nullptr;
   uint8_t* out = DibClone(original, size_t(DibPackedSize(*DibHead(original))));
   if (!out) return nullptr;
+  // One device context measures every calendar: getting a window's costs
+  // more than measuring in it.
+  const ui::ScreenDc screen(owner);
   for (const PlacedCalendar& c : calendars) {
     const int left = c.window.left, top = c.window.top;
     int width = c.window.right - c.window.left, height = c.window.bottom - c.window.top;
@@ -47,7 +51,7 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
     // window paints with.
     CalendarStyle copy = c.style;
     const CalendarBackdrop backdrop{&background, left, top};
-    const DibBlock month(RenderCalendar(owner, &copy, holidays, &backdrop));
+    const DibBlock month(RenderCalendarOn(screen.get(), owner, &copy, holidays, &backdrop));
     if (month) DibPaste(out, month.get(), left, top);
     // A calendar placed without a window (a redraw for a new month) is as
     // large as its picture.
