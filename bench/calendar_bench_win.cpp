@@ -14,7 +14,7 @@
 //                         "ours_wall": [...], "floor_wall": [...],
 //                         "tiled": [...], "solid": [...]}: ms per
 //                         generation (or background), each the mean of a
-//                         batch of 16
+//                         batch of 48
 #include <windows.h>
 
 #include <cstdint>
@@ -44,7 +44,10 @@ namespace {
 constexpr int kScreenW = 1920;
 constexpr int kScreenH = 1080;
 constexpr int kCalendars = 12;
-constexpr int kBatch = 16;
+// The process clock moves in steps of 10 ms under some systems: a batch of
+// 48 generations (about a second) keeps each step to a fraction of a
+// millisecond per generation.
+constexpr int kBatch = 48;
 
 double CpuMs() {
   FILETIME created, exited, kernel, user;

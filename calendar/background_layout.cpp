@@ -58,15 +58,19 @@ uint8_t* PixelAt(uint8_t* dib, int x, int y) {
 }  // namespace
 
 void DibPaste(uint8_t* dst, const uint8_t* src, int x, int y) {
-  if (!DibIsCanonical24(dst) || !DibIsCanonical24(src)) return;
-  const DibHeader& dh = *DibHead(dst);
+  if (!DibIsCanonical24(src)) return;
   const DibHeader& sh = *DibHead(src);
+  PasteRows(dst, DibBits(src), sh.width, sh.height, size_t(DibStride(sh.width, 24)), x, y);
+}
+
+void PasteRows(uint8_t* dst, const uint8_t* rows, int width, int height, size_t stride, int x, int y) {
+  if (!DibIsCanonical24(dst) || !rows || width <= 0 || height <= 0 || stride < 3 * size_t(width)) return;
+  const DibHeader& dh = *DibHead(dst);
   // Clipping the destination is clipping the source seen from the other side.
   PartCopy part{0, 0, -x, -y, dh.width, dh.height};
-  if (!ClipPartToPicture(&part, sh.width, sh.height)) return;
+  if (!ClipPartToPicture(&part, width, height)) return;
   for (int r = 0; r < part.height; ++r) {
-    const uint8_t* from = DibBits(src) + uint64_t(sh.height - 1 - (part.ys + r)) * DibStride(sh.width, 24) +
-                          3 * uint64_t(part.xs);
+    const uint8_t* from = rows + uint64_t(height - 1 - (part.ys + r)) * stride + 3 * uint64_t(part.xs);
     std::memcpy(PixelAt(dst, part.xd, part.yd + r), from, 3 * size_t(part.width));
   }
 }

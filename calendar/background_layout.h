@@ -27,6 +27,9 @@ ColorRef DibPixel(const uint8_t* dib, int x, int y);
 // Copies the canonical 24-bit picture `src` into `dst` with its top-left
 // corner at (x, y); what falls outside `dst` is left out.
 void DibPaste(uint8_t* dst, const uint8_t* src, int x, int y);
+// DibPaste from bare rows: `height` rows of `width` pixels, bottom-up, each
+// `stride` bytes from the next.
+void PasteRows(uint8_t* dst, const uint8_t* rows, int width, int height, size_t stride, int x, int y);
 // A one-pixel rectangle outline along (x, y, width, height), clipped to `dst`.
 void DibFrame(uint8_t* dst, int x, int y, int width, int height, ColorRef colour);
 // Every pixel of `src` that is not `key` replaces the pixel of `dst` at the

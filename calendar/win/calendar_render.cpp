@@ -131,7 +131,8 @@ void PaintBackground(const CalendarStyle& style, const CalendarBackdrop* backdro
 }
 
 // The shadow pass when the style has one, then the characters.
-bool DrawCalendar(HWND owner, HDC dc, const CalendarStyle& style, const HolidayTable& holidays, int cw, int ch) {
+bool DrawCalendar(HWND owner, HDC dc, const CalendarStyle& style, const HolidayTable& holidays, bool lunar, int cw,
+                  int ch) {
   SetBkMode(dc, TRANSPARENT);
   const CalendarPatternInfo* info = CalendarPattern(style.pattern);
   MonthHolidays marked =
@@ -139,7 +140,7 @@ bool DrawCalendar(HWND owner, HDC dc, const CalendarStyle& style, const HolidayT
                    info && info->family == CalendarFamily::kBlock ? HolidayFamily::kBlock : HolidayFamily::kLine);
   // The lunar festivals take the holiday colour beside the file's days; they
   // are no rules of the file, so they neither owe nor take substitute days.
-  if (LunarFestivalsShown()) MarkLunarFestivals(&marked, style.year, style.month);
+  if (lunar) MarkLunarFestivals(&marked, style.year, style.month);
   CalendarFonts fonts(style);
   if (style.useShadow != 0 && !DrawPass(owner, dc, style, &fonts, cw, ch, style.margin + 2, marked, &style.colShadow))
     return false;
@@ -205,26 +206,62 @@ bool MeasureCalendarCell(HDC dc, const CalendarStyle& style, int* cellWidth, int
 uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& holidays,
                         const CalendarBackdrop* backdrop) {
   const ui::ScreenDc screen(owner);
-  return RenderCalendarOn(screen.get(), owner, style, holidays, backdrop);
+  return RenderCalendarWith({screen.get(), LunarFestivalsShown()}, owner, style, holidays, backdrop);
 }
 
-uint8_t* RenderCalendarOn(HDC measure, HWND owner, CalendarStyle* style, const HolidayTable& holidays,
-                          const CalendarBackdrop* backdrop) {
+namespace {
+
+// The calendar drawn into `surface`; false when it failed, and the user has
+// been told.
+bool RenderToSurface(const CalendarRenderShared& shared, HWND owner, CalendarStyle* style,
+                     const HolidayTable& holidays, const CalendarBackdrop* backdrop, ui::Surface24* surface) {
   style->keyColor = PickKeyColour(*style, NextRandom);
-  if (!measure) return Refuse(owner, L"读取DC用设备信息失败。");
+  HDC measure = shared.measure;
+  if (!measure) {
+    Refuse(owner, L"读取DC用设备信息失败。");
+    return false;
+  }
   int cw = 0, ch = 0;
-  if (!MeasureCalendarCell(measure, *style, &cw, &ch)) return Refuse(owner, L"读取字体失败。");
+  if (!MeasureCalendarCell(measure, *style, &cw, &ch)) {
+    Refuse(owner, L"读取字体失败。");
+    return false;
+  }
   CalendarStyle sized = *style;
   // Too large (or empty) for any picture: no section can hold it.
-  if (!CalendarSize(&sized, cw, ch)) return Refuse(owner, L"生成BMP文件失败。");
+  if (!CalendarSize(&sized, cw, ch)) {
+    Refuse(owner, L"生成BMP文件失败。");
+    return false;
+  }
   style->width = sized.width;
   style->height = sized.height;
 
+  const ui::SurfaceStep failed = surface->Open(measure, style->width, style->height);
+  if (failed != ui::SurfaceStep::kDone) {
+    Refuse(owner, ui::SurfaceFailureText(failed));
+    return false;
+  }
+  PaintBackground(*style, backdrop, *surface);
+  return DrawCalendar(owner, surface->dc(), *style, holidays, shared.lunarFestivals, cw, ch);
+}
+
+}  // namespace
+
+uint8_t* RenderCalendarWith(const CalendarRenderShared& shared, HWND owner, CalendarStyle* style,
+                            const HolidayTable& holidays, const CalendarBackdrop* backdrop) {
   ui::Surface24 surface;
-  const ui::SurfaceStep failed = surface.Open(measure, style->width, style->height);
-  if (failed != ui::SurfaceStep::kDone) return Refuse(owner, ui::SurfaceFailureText(failed));
-  PaintBackground(*style, backdrop, surface);
-  if (!DrawCalendar(owner, surface.dc(), *style, holidays, cw, ch)) return nullptr;
+  if (!RenderToSurface(shared, owner, style, holidays, backdrop, &surface)) return nullptr;
   uint8_t* dib = TakeRows(surface.section());
   return dib ? dib : Refuse(owner, L"生成日历信息读取内存\n发生错误。");
+}
+
+bool RenderCalendarOnto(const CalendarRenderShared& shared, HWND owner, CalendarStyle* style,
+                        const HolidayTable& holidays, const CalendarBackdrop* backdrop, uint8_t* into, int left,
+                        int top) {
+  ui::Surface24 surface;
+  if (!RenderToSurface(shared, owner, style, holidays, backdrop, &surface)) return false;
+  GdiFlush();
+  const ui::DibSection& section = surface.section();
+  PasteRows(into, static_cast<const uint8_t*>(section.bits()), section.width(), section.height(), section.stride(),
+            left, top);
+  return true;
 }

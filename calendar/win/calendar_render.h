@@ -35,11 +35,21 @@ bool MeasureCalendarCell(HDC dc, const CalendarStyle& style, int* cellWidth, int
 // result is null.
 uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& holidays,
                         const CalendarBackdrop* backdrop = nullptr);
-// RenderCalendar measuring on `measure`, a device context of `owner` (or of
-// the screen) that a caller rendering many calendars gets once; null is
-// refused as RenderCalendar refuses a context it cannot get.
-uint8_t* RenderCalendarOn(HDC measure, HWND owner, CalendarStyle* style, const HolidayTable& holidays,
-                          const CalendarBackdrop* backdrop = nullptr);
+// What RenderCalendar looks up for every calendar, which a caller rendering
+// many of them looks up once: a device context of the owner (or of the
+// screen) to measure the font on, and whether the lunar festivals are shown.
+struct CalendarRenderShared {
+  HDC measure = nullptr;  // null is refused as a context RenderCalendar cannot get
+  bool lunarFestivals = false;
+};
+uint8_t* RenderCalendarWith(const CalendarRenderShared& shared, HWND owner, CalendarStyle* style,
+                            const HolidayTable& holidays, const CalendarBackdrop* backdrop = nullptr);
+// RenderCalendarWith pasting the calendar into the canonical 24-bit picture
+// `into` with its top-left corner at (left, top), as DibPaste would paste
+// its result, without making that picture; false when it failed.
+bool RenderCalendarOnto(const CalendarRenderShared& shared, HWND owner, CalendarStyle* style,
+                        const HolidayTable& holidays, const CalendarBackdrop* backdrop, uint8_t* into, int left,
+                        int top);
 
 // The generator of key colours (numbers 0 to 32767); rand() unless a test
 // sets its own. An empty function restores rand().

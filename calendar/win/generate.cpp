@@ -5,6 +5,7 @@
 
 #include "calendar/background_layout.h"
 #include "calendar/win/calendar_render.h"
+#include "calendar/win/calendar_style_settings.h"
 #include "desktop/monitor_wallpaper.h"
 #include "desktop/monitors_win.h"
 #include "desktop/wallpaper.h"
@@ -37,9 +38,10 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
   if (!original || !working) return nullptr;
   uint8_t* out = DibClone(original, size_t(DibPackedSize(*DibHead(original))));
   if (!out) return nullptr;
-  // One device context measures every calendar: getting a window's costs
-  // more than measuring in it.
+  // Looked up once for all the calendars: getting a window's device context
+  // or a setting costs more than measuring or drawing with it.
   const ui::ScreenDc screen(owner);
+  const CalendarRenderShared shared{screen.get(), LunarFestivalsShown()};
   for (const PlacedCalendar& c : calendars) {
     const int left = c.window.left, top = c.window.top;
     int width = c.window.right - c.window.left, height = c.window.bottom - c.window.top;
@@ -51,8 +53,7 @@ uint8_t* ComposeCalendarWallpaper(HWND owner, CDib& background, const std::vecto
     // window paints with.
     CalendarStyle copy = c.style;
     const CalendarBackdrop backdrop{&background, left, top};
-    const DibBlock month(RenderCalendarOn(screen.get(), owner, &copy, holidays, &backdrop));
-    if (month) DibPaste(out, month.get(), left, top);
+    RenderCalendarOnto(shared, owner, &copy, holidays, &backdrop, out, left, top);
     // A calendar placed without a window (a redraw for a new month) is as
     // large as its picture.
     if (width == 0 && height == 0) {
