@@ -276,11 +276,14 @@ const uint8_t* CImagePanelDlg::ShownPicture() {
 namespace {
 // One bitmap serves every panel: they all paint on the window thread, one
 // at a time, and a drop of twenty photographs would otherwise keep twenty
-// screens of pixels and touch a fresh one for each panel it shows.
+// screens of pixels and touch a fresh one for each panel it shows. It is
+// let go with the last panel's window, so the program in the tray keeps
+// none.
 ui::DibSection& SharedPaintBitmap() {
   static ui::DibSection bitmap;
   return bitmap;
 }
+int panelWindows = 0;
 }  // namespace
 
 size_t CImagePanelDlg::PaintBytes() const { return shown_.bytes() + SharedPaintBitmap().imageBytes(); }
@@ -506,6 +509,12 @@ INT_PTR CImagePanelDlg::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (inPaint_ || GetUpdateRect(hwnd(), nullptr, FALSE)) return TRUE;
       Repaint();
       return TRUE;
+    case WM_INITDIALOG:
+      ++panelWindows;
+      break;
+    case WM_NCDESTROY:
+      if (--panelWindows == 0) SharedPaintBitmap() = ui::DibSection();
+      break;
     case WM_ERASEBKGND:
       SetWindowLongPtrW(hwnd(), DWLP_MSGRESULT, 1);
       return TRUE;

@@ -116,6 +116,12 @@ TEST_F(PanelRepaintTest, PanelsShareOneBitmapForPainting) {
   ASSERT_EQ(small.Open(2, tiny, size_t(DibPackedSize(*DibHead(tiny))), nullptr, 1, 1, 1, L"C:\\r.bmp"), 0);
   EXPECT_EQ(small.paintBitmapsMade(), 0);
   EXPECT_EQ(panel_.PaintBytes(), shared);
+  // Gone with the last panel's window: the program in the tray keeps none.
+  small.Delete();
+  second.Delete();
+  EXPECT_EQ(panel_.PaintBytes(), shared);
+  panel_.Delete();
+  EXPECT_EQ(panel_.PaintBytes(), 0u);
 }
 
 // Showing a new panel paints it: the panel does not draw itself once more
