@@ -180,10 +180,10 @@ class CImagePanelDlg : public ui::Dialog {
   void HueDialog();
   void SendToBottom();
   void Undo();
-  // The picture as replayed from the original with `edits`, with the
-  // natural size that follows; false when the replay failed.
   // FitWindow, moved to `at` in the same step when given.
   void FitWindowAt(const PanelPoint* at);
+  // The picture as replayed from the original with `edits`, with the
+  // natural size that follows; false when the replay failed.
   bool Replay(const std::vector<PanelEdit>& edits);
   void Record(const PanelEdit& edit, PanelShownSize before = PanelShownSize());
 

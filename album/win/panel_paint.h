@@ -23,8 +23,8 @@ PanelRect VisiblePart(const PanelRect& window, const std::vector<PanelRect>& mon
 // given the one there is (`kept`, 0 x 0 for none): the kept size while it
 // holds the part, else one that holds both. Panels of every size take turns
 // with it, and moving one along the screen's edge changes its part by a few
-// pixels at a time; the bitmap is not made again for each of them. It is
-// never larger than the parts it has held, each within the monitors.
+// pixels at a time; the bitmap is not made again for each of them. Its sides
+// are the largest the parts have had, and every part lies within a monitor.
 PanelSize PaintBitmapSize(PanelSize kept, PanelSize need);
 
 // The window of a panel (frame and picture, `shown` is a canonical 24-bit
