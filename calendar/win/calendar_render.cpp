@@ -203,12 +203,6 @@ bool MeasureCalendarCell(HDC dc, const CalendarStyle& style, int* cellWidth, int
   return true;
 }
 
-uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& holidays,
-                        const CalendarBackdrop* backdrop) {
-  const ui::ScreenDc screen(owner);
-  return RenderCalendarWith({screen.get(), LunarFestivalsShown()}, owner, style, holidays, backdrop);
-}
-
 namespace {
 
 // The calendar drawn into `surface`; false when it failed, and the user has
@@ -246,10 +240,12 @@ bool RenderToSurface(const CalendarRenderShared& shared, HWND owner, CalendarSty
 
 }  // namespace
 
-uint8_t* RenderCalendarWith(const CalendarRenderShared& shared, HWND owner, CalendarStyle* style,
-                            const HolidayTable& holidays, const CalendarBackdrop* backdrop) {
+uint8_t* RenderCalendar(HWND owner, CalendarStyle* style, const HolidayTable& holidays,
+                        const CalendarBackdrop* backdrop) {
+  const ui::ScreenDc screen(owner);
   ui::Surface24 surface;
-  if (!RenderToSurface(shared, owner, style, holidays, backdrop, &surface)) return nullptr;
+  if (!RenderToSurface({screen.get(), LunarFestivalsShown()}, owner, style, holidays, backdrop, &surface))
+    return nullptr;
   uint8_t* dib = TakeRows(surface.section());
   return dib ? dib : Refuse(owner, L"生成日历信息读取内存\n发生错误。");
 }

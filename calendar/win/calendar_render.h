@@ -42,11 +42,9 @@ struct CalendarRenderShared {
   HDC measure = nullptr;  // null is refused as a context RenderCalendar cannot get
   bool lunarFestivals = false;
 };
-uint8_t* RenderCalendarWith(const CalendarRenderShared& shared, HWND owner, CalendarStyle* style,
-                            const HolidayTable& holidays, const CalendarBackdrop* backdrop = nullptr);
-// RenderCalendarWith pasting the calendar into the canonical 24-bit picture
-// `into` with its top-left corner at (left, top), as DibPaste would paste
-// its result, without making that picture; false when it failed.
+// RenderCalendar with `shared`, pasting the calendar into the canonical
+// 24-bit picture `into` with its top-left corner at (left, top), as DibPaste
+// would paste its result, without making that picture; false when it failed.
 bool RenderCalendarOnto(const CalendarRenderShared& shared, HWND owner, CalendarStyle* style,
                         const HolidayTable& holidays, const CalendarBackdrop* backdrop, uint8_t* into, int left,
                         int top);
